@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <optional>
+
+// The horizontal geometry of the shared time axis: D the analysed duration,
+// the zoom, the time at the left edge and the width W of the waveform view.
+// Every timeline editor maps time and x through these functions only.
+struct AxisGeometry {
+    double duration = 0;
+    double zoom = 1;
+    double viewStart = 0;
+    double width = 0;
+
+    // The visible span D / zoom; a zoom below 1 counts as 1.
+    double span() const { return duration / (zoom < 1 ? 1 : zoom); }
+
+    // False when the span is not a positive finite number; the mappings then
+    // give 0 rather than an infinity or a NaN.
+    bool isUsable() const
+    {
+        const double s = span();
+        return s > 0 && s < 1e300;
+    }
+
+    double xForTime(double t) const
+    {
+        if (!isUsable())
+            return 0;
+        return (t - viewStart) / span() * width;
+    }
+
+    double timeForX(double x) const
+    {
+        if (!isUsable())
+            return viewStart;
+        return viewStart + span() * x / (width < 1 ? 1 : width);
+    }
+
+    double visibleEnd() const { return viewStart + span(); }
+    bool isVisible(double t) const { return t >= viewStart && t <= visibleEnd(); }
+};
+
+// What the piano roll, its lanes and the gutter read of the waveform view, and
+// the only ways they may move the axis. The waveform view implements it; the
+// editors hold a pointer to it and read it whenever they draw.
+class TimelineAxis {
+public:
+    virtual ~TimelineAxis() = default;
+
+    virtual bool hasAnalysis() const = 0;
+    virtual AxisGeometry axisGeometry() const = 0; // duration 0 without an analysis
+
+    virtual const QList<double> &axisBeats() const = 0;  // ascending
+    virtual const QSet<int> &axisBarStarts() const = 0;  // indices into axisBeats()
+    virtual QSet<int> activelyDraggedBeatIndices() const = 0;
+    virtual int axisMeterNumerator() const = 0;
+    virtual double axisTrimStart() const = 0;
+    virtual double axisTrimEnd() const = 0;
+    virtual double axisPlayhead() const = 0;                   // the edit cursor
+    virtual std::optional<double> axisPlaybackPosition() const = 0; // while playing
+    virtual bool axisIsAnalyzing() const = 0;
+    virtual double editCursorPulseOpacity() const = 0;
+    virtual double axisAlpha() const = 0; // below 1 while a fade-in runs
+
+    // Moves of the axis; each does nothing without an analysis.
+    virtual void setViewStart(double seconds) = 0;
+    virtual void setZoom(double zoom) = 0;
+    virtual void panHorizontally(double startViewStart, double dx) = 0;
+    virtual void setAxisPlayhead(double seconds) = 0;
+};
