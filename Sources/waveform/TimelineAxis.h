@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSet>
+#include <cmath>
 #include <optional>
 
 // The horizontal geometry of the shared time axis: D the analysed duration,
@@ -21,7 +22,7 @@ struct AxisGeometry {
     bool isUsable() const
     {
         const double s = span();
-        return s > 0 && s < 1e300;
+        return s > 0 && std::isfinite(s);
     }
 
     double xForTime(double t) const
