@@ -1,0 +1,91 @@
+"""A stand-in for the transcription engine.
+
+SCORELOOM_FAKE_ENGINE names the behaviour, or several separated by commas: the
+n-th launch then takes the n-th (the last one once they run out).
+SCORELOOM_FAKE_ENGINE_LOG is a file to which each launch appends one JSON line
+with its process id and the request it read; launches are counted there."""
+
+import json
+import os
+import signal
+import sys
+import time
+
+
+def write(data):
+    os.write(1, data if isinstance(data, bytes) else data.encode())
+
+
+def event(kind, **fields):
+    return json.dumps(dict(event=kind, **fields)) + "\n"
+
+
+PROGRESS = event("progress", value=50, message="Working")
+RESULT = event("result", result={"ok": True})
+
+
+def log(request):
+    path = os.environ.get("SCORELOOM_FAKE_ENGINE_LOG")
+    if path:
+        with open(path, "a") as log_file:
+            log_file.write(json.dumps({"pid": os.getpid(), "request": request}) + "\n")
+
+
+def in_pieces(*pieces):
+    for piece in pieces:
+        write(piece)
+        time.sleep(0.05)
+
+
+def huge_stderr():
+    for _ in range(3):
+        os.write(2, b"a" * 1048576)
+    # After the cut, the kept tail starts with the second byte of "é".
+    os.write(2, b"\xc3\xa9" + b"x" * 1048575)
+    sys.exit(3)
+
+
+BEHAVIOURS = {
+    "result": lambda: write(PROGRESS + RESULT),
+    "split": lambda: in_pieces(PROGRESS[:5], PROGRESS[5:20], PROGRESS[20:], RESULT[:10], RESULT[10:]),
+    "two_in_one": lambda: write(PROGRESS + RESULT),
+    "noise": lambda: write("\n" + "not json\n" + "[1, 2]\n" + "42\n" + '"text"\n' + "{broken\n" + RESULT),
+    "no_newline": lambda: write(PROGRESS + RESULT.rstrip("\n")),
+    "error_event": lambda: write(event("error", error={"message": "Unreadable audio"})),
+    "progress_only": lambda: write(PROGRESS),
+    "exit2": lambda: sys.exit(2),
+    "exit2_stderr": lambda: (os.write(2, b"  engine failed: bad file\n"), sys.exit(2)),
+    "result_exit1": lambda: (write(RESULT), os.write(2, b"late failure"), sys.exit(1)),
+    "huge_stderr": huge_stderr,
+    "crash": lambda: os.kill(os.getpid(), signal.SIGKILL),
+    "own_sigterm": lambda: (write(PROGRESS), os.kill(os.getpid(), signal.SIGTERM), time.sleep(30)),
+    "silent": lambda: (write("\n[]\nnot json\n"), time.sleep(30)),
+    "progress_then_work": lambda: (write(PROGRESS), time.sleep(1.0), write(RESULT)),
+    "progress_then_wait": lambda: (write(PROGRESS), time.sleep(30)),
+    "environment": lambda: write(event("result", result={"environment": dict(os.environ), "cwd": os.getcwd()})),
+}
+
+
+def launches_so_far():
+    try:
+        with open(os.environ["SCORELOOM_FAKE_ENGINE_LOG"]) as log_file:
+            return sum(1 for _ in log_file)
+    except (KeyError, FileNotFoundError):
+        return 0
+
+
+def main():
+    behaviours = os.environ.get("SCORELOOM_FAKE_ENGINE", "result").split(",")
+    behaviour = behaviours[min(launches_so_far(), len(behaviours) - 1)]
+    if behaviour == "close_input":
+        # Never reads the request: the client's write then fails.
+        log(None)
+        os.close(0)
+        time.sleep(30)
+        return
+    request = json.loads(sys.stdin.readline())
+    log(request)
+    BEHAVIOURS[behaviour]()
+
+
+main()
