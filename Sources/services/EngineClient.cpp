@@ -92,7 +92,7 @@ bool EngineClient::isBusy() const
     return process_ != 0 || !cloudTask_.isNull();
 }
 
-void EngineClient::cancel()
+void EngineClient::terminateProcess()
 {
     if (process_ == 0)
         return;

@@ -40,10 +40,10 @@ public:
     // True while an engine process or a cloud job runs. Every action that
     // starts a job tests this first.
     bool isBusy() const;
-    bool hasProcess() const { return process_ != 0; }
 
-    // Asks the running engine to terminate; its job then completes without an error.
-    void cancel();
+    // Asks the running engine to terminate (SIGTERM); its job then completes
+    // without an error, after the events it had already written.
+    void terminateProcess();
 
     // Seconds the engine has to write its first event.
     double startupTimeout() const { return startupTimeout_; }

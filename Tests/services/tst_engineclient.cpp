@@ -153,8 +153,6 @@ private slots:
         QTest::newRow("terminate signal the client did not send")
             << "own_sigterm" << "[" + progress + "]"
             << OptionalError(engineError(-SIGTERM, "The transcription engine stopped unexpectedly (signal 15)."));
-        QTest::newRow("first event in time, then long work")
-            << "progress_then_work" << progressAndResult << OptionalError();
     }
 
     void deliversEventsAndOneCompletion()
@@ -165,7 +163,6 @@ private slots:
 
         FakeCheckout checkout;
         EngineClient client(checkout.search(behaviour));
-        client.setStartupTimeout(0.4);
         JobRecord record;
         start(client, record, analyzeRequest());
         QVERIFY(!record.completedBeforeRunReturned);
@@ -232,7 +229,41 @@ private slots:
         QVERIFY(!client.isBusy());
     }
 
-    void cancelCompletesWithoutError()
+    void firstEventDisarmsTheWatchdog()
+    {
+        FakeCheckout checkout;
+        EngineClient client(checkout.search("progress_then_work")); // works 2 s after its first event
+        client.setStartupTimeout(1.0);
+        JobRecord record;
+        start(client, record, analyzeRequest());
+        QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
+        QCOMPARE(record.events, objects("[" + progress + "," + result + "]"));
+        QCOMPARE(record.completions.first(), OptionalError());
+        QCOMPARE(checkout.launches().size(), 1);
+    }
+
+    void olderJobsEndDoesNotClearTheNewerProcess()
+    {
+        FakeCheckout checkout;
+        EngineClient client(checkout.search("progress_then_work,progress_then_wait"));
+        JobRecord older;
+        JobRecord newer;
+        start(client, older, analyzeRequest());
+        QTRY_COMPARE_WITH_TIMEOUT(older.events.size(), 1, 10000);
+        start(client, newer, analyzeRequest());
+
+        QTRY_COMPARE_WITH_TIMEOUT(older.completions.size(), 1, 10000);
+        QCOMPARE(older.completions.first(), OptionalError());
+        QVERIFY(client.isBusy());
+        QCOMPARE(newer.events, objects("[" + progress + "]"));
+
+        client.terminateProcess();
+        QTRY_COMPARE_WITH_TIMEOUT(newer.completions.size(), 1, 10000);
+        QCOMPARE(newer.completions.first(), OptionalError());
+        QVERIFY(!client.isBusy());
+    }
+
+    void terminateCompletesWithoutError()
     {
         FakeCheckout checkout;
         EngineClient client(checkout.search("progress_then_wait"));
@@ -241,7 +272,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(record.events.size(), 1, 10000);
         QVERIFY(client.isBusy());
 
-        client.cancel();
+        client.terminateProcess();
         QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
         QCOMPARE(record.completions.first(), OptionalError());
         QCOMPARE(record.events, objects("[" + progress + "]"));
@@ -332,7 +363,7 @@ private slots:
     {
         FakeCheckout checkout;
         EngineClient client(checkout.search("silent,result"));
-        client.setStartupTimeout(0.3);
+        client.setStartupTimeout(1.0); // long enough for the second engine to answer
         JobRecord record;
         start(client, record, analyzeRequest());
 

@@ -60,7 +60,7 @@ BEHAVIOURS = {
     "crash": lambda: os.kill(os.getpid(), signal.SIGKILL),
     "own_sigterm": lambda: (write(PROGRESS), os.kill(os.getpid(), signal.SIGTERM), time.sleep(30)),
     "silent": lambda: (write("\n[]\nnot json\n"), time.sleep(30)),
-    "progress_then_work": lambda: (write(PROGRESS), time.sleep(1.0), write(RESULT)),
+    "progress_then_work": lambda: (write(PROGRESS), time.sleep(2.0), write(RESULT)),
     "progress_then_wait": lambda: (write(PROGRESS), time.sleep(30)),
     "environment": lambda: write(event("result", result={"environment": dict(os.environ), "cwd": os.getcwd()})),
 }
