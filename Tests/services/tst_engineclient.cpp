@@ -77,7 +77,12 @@ struct JobRecord {
     int eventsAtCompletion = -1;
 };
 
-JobRecord *start(EngineClient &client, JobRecord &record, const QJsonObject &request)
+QJsonObject analyzeRequest()
+{
+    return EngineRequest::analyze("/tmp/source.wav", true);
+}
+
+void start(EngineClient &client, JobRecord &record, const QJsonObject &request = analyzeRequest())
 {
     client.run(
         request, [&record](const QJsonObject &event) { record.events.append(event); },
@@ -86,13 +91,15 @@ JobRecord *start(EngineClient &client, JobRecord &record, const QJsonObject &req
             record.eventsAtCompletion = static_cast<int>(record.events.size());
         });
     record.completedBeforeRunReturned = !record.completions.isEmpty();
-    return &record;
 }
 
-QJsonObject analyzeRequest()
+// Starts a job and waits for its completion; false when none came in time.
+bool runToCompletion(EngineClient &client, JobRecord &record, const QJsonObject &request = analyzeRequest())
 {
-    return EngineRequest::analyze("/tmp/source.wav", true);
+    start(client, record, request);
+    return QTest::qWaitFor([&record] { return !record.completions.isEmpty(); }, 10000);
 }
+
 
 QList<QJsonObject> objects(const QByteArray &jsonArray)
 {
@@ -164,7 +171,7 @@ private slots:
         FakeCheckout checkout;
         EngineClient client(checkout.search(behaviour));
         JobRecord record;
-        start(client, record, analyzeRequest());
+        start(client, record);
         QVERIFY(!record.completedBeforeRunReturned);
         QVERIFY(client.isBusy());
 
@@ -182,8 +189,7 @@ private slots:
         EngineClient client(checkout.search("result"));
         const QJsonObject request = analyzeRequest();
         JobRecord record;
-        start(client, record, request);
-        QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, record, request));
 
         const QList<QJsonObject> launches = checkout.launches();
         QCOMPARE(launches.size(), 1);
@@ -195,8 +201,7 @@ private slots:
         FakeCheckout checkout;
         EngineClient client(checkout.search("huge_stderr"));
         JobRecord record;
-        start(client, record, analyzeRequest());
-        QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, record));
 
         const OptionalError error = record.completions.first();
         QVERIFY(error);
@@ -213,9 +218,7 @@ private slots:
         EngineClient client(checkout.search("silent"));
         client.setStartupTimeout(0.3);
         JobRecord record;
-        start(client, record, analyzeRequest());
-
-        QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.completions.first(), OptionalError(EngineClientError::startupTimeout().toError()));
         const QJsonObject retrying{{"event", "progress"},
                                    {"value", 0.01},
@@ -235,8 +238,7 @@ private slots:
         EngineClient client(checkout.search("progress_then_work")); // works 2 s after its first event
         client.setStartupTimeout(1.0);
         JobRecord record;
-        start(client, record, analyzeRequest());
-        QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.events, objects("[" + progress + "," + result + "]"));
         QCOMPARE(record.completions.first(), OptionalError());
         QCOMPARE(checkout.launches().size(), 1);
@@ -248,9 +250,9 @@ private slots:
         EngineClient client(checkout.search("progress_then_work,progress_then_wait"));
         JobRecord older;
         JobRecord newer;
-        start(client, older, analyzeRequest());
+        start(client, older);
         QTRY_COMPARE_WITH_TIMEOUT(older.events.size(), 1, 10000);
-        start(client, newer, analyzeRequest());
+        start(client, newer);
 
         QTRY_COMPARE_WITH_TIMEOUT(older.completions.size(), 1, 10000);
         QCOMPARE(older.completions.first(), OptionalError());
@@ -268,7 +270,7 @@ private slots:
         FakeCheckout checkout;
         EngineClient client(checkout.search("progress_then_wait"));
         JobRecord record;
-        start(client, record, analyzeRequest());
+        start(client, record);
         QTRY_COMPARE_WITH_TIMEOUT(record.events.size(), 1, 10000);
         QVERIFY(client.isBusy());
 
@@ -311,7 +313,7 @@ private slots:
         search.checkoutStartDirectories = {checkout.path()};
         EngineClient client(search);
         JobRecord record;
-        start(client, record, analyzeRequest());
+        start(client, record);
 
         QVERIFY(record.completedBeforeRunReturned);
         QCOMPARE(record.completions.size(), 1);
@@ -330,7 +332,7 @@ private slots:
         EngineClient client({environment, nothingHere.filePath("share/scoreloom"), {nothingHere.path()},
                              QDir::tempPath()});
         JobRecord record;
-        start(client, record, analyzeRequest());
+        start(client, record);
 
         QVERIFY(record.completedBeforeRunReturned);
         QCOMPARE(record.completions, QList<OptionalError>{EngineClientError::projectNotFound().toError()});
@@ -344,8 +346,7 @@ private slots:
         FakeCheckout checkout;
         EngineClient client(checkout.search("environment"));
         JobRecord record;
-        start(client, record, analyzeRequest());
-        QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.completions.first(), OptionalError());
         QCOMPARE(record.events.size(), 1);
 
@@ -365,9 +366,7 @@ private slots:
         EngineClient client(checkout.search("silent,result"));
         client.setStartupTimeout(1.0); // long enough for the second engine to answer
         JobRecord record;
-        start(client, record, analyzeRequest());
-
-        QTRY_COMPARE_WITH_TIMEOUT(record.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.completions.first(), OptionalError());
         QCOMPARE(record.events.size(), 3);
         QCOMPARE(record.events[0].value("value"), QJsonValue(0.01));
@@ -379,13 +378,11 @@ private slots:
         FakeCheckout checkout;
         EngineClient client(checkout.search("no_newline,result"));
         JobRecord first;
-        start(client, first, analyzeRequest());
-        QTRY_COMPARE_WITH_TIMEOUT(first.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, first));
         QCOMPARE(first.completions.first(), OptionalError(EngineClientError::invalidEvent().toError()));
 
         JobRecord second;
-        start(client, second, analyzeRequest());
-        QTRY_COMPARE_WITH_TIMEOUT(second.completions.size(), 1, 10000);
+        QVERIFY(runToCompletion(client, second));
         QCOMPARE(second.events, objects("[" + progress + "," + result + "]"));
         QCOMPARE(second.completions.first(), OptionalError());
     }
@@ -396,7 +393,7 @@ private slots:
         JobRecord record;
         {
             EngineClient client(checkout.search("progress_then_wait"));
-            start(client, record, analyzeRequest());
+            start(client, record);
             QTRY_COMPARE_WITH_TIMEOUT(record.events.size(), 1, 10000);
         }
         const qint64 pid = checkout.launches().first().value("pid").toInteger();
