@@ -105,17 +105,12 @@ EngineOutputQueue::Launch EngineOutputQueue::launch(const EngineRuntime &runtime
         run.abandoned = true;
         terminate(id);
     }
-    if (run.ended) {
-        process.disconnect(this);
-        process.deleteLater();
-        runs_.erase(id);
-    }
+    if (run.ended)
+        forget(id);
+    else if (!writeError)
+        QTimer::singleShot(startupTimeoutMs, &process, [this, id] { checkStartup(id); });
     if (writeError)
         return {0, writeError};
-    if (!runs_.contains(id))
-        return {id, std::nullopt};
-
-    QTimer::singleShot(startupTimeoutMs, &process, [this, id] { checkStartup(id); });
     return {id, std::nullopt};
 }
 
@@ -157,10 +152,15 @@ void EngineOutputQueue::finish(quint64 process, int exitCode, bool endedBySignal
         run.sinks.termination({run.timedOut, run.stopRequested, endedBySignal, exitCode, run.errors.message(),
                                run.receivedTerminalEvent});
     }
-    if (run.launching)
-        return; // launch() is still using this run and removes it itself
-    run.process->disconnect(this);
-    run.process->deleteLater();
+    if (!run.launching) // else launch() is still using this run and forgets it itself
+        forget(process);
+}
+
+void EngineOutputQueue::forget(quint64 process)
+{
+    const auto found = runs_.find(process);
+    found->second->process->disconnect(this);
+    found->second->process->deleteLater();
     runs_.erase(found);
 }
 

@@ -49,6 +49,7 @@ private:
     void readOutput(Run &run);
     void finish(quint64 process, int exitCode, bool endedBySignal);
     void checkStartup(quint64 process);
+    void forget(quint64 process);
 
     std::map<quint64, std::unique_ptr<Run>> runs_;
     quint64 current_ = 0;
