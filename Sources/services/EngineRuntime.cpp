@@ -100,8 +100,10 @@ QProcessEnvironment offlineEngineEnvironment(const QProcessEnvironment &environm
 std::variant<EngineRuntime, EngineClientError> locateEngineRuntime(const EngineRuntimeSearch &search)
 {
     const QString overrideVariable = QStringLiteral("SCORELOOM_PROJECT_ROOT");
-    if (search.environment.contains(overrideVariable))
-        return checkoutRuntime(search.environment.value(overrideVariable), search.environment);
+    // An empty value would name the working directory, which is no safe place to run from.
+    const QString overrideRoot = search.environment.value(overrideVariable);
+    if (!overrideRoot.isEmpty())
+        return checkoutRuntime(overrideRoot, search.environment);
     if (auto installed = installedRuntime(search))
         return *installed;
     if (auto root = checkoutRoot(search.checkoutStartDirectories))

@@ -98,6 +98,19 @@ private slots:
         QTest::newRow("nothing at all") << QStringList{} << false << QStringList{"checkout"} << "" << "";
     }
 
+    void ignoresAnEmptyOverride()
+    {
+        QTemporaryDir tree;
+        makeFiles(tree.path(), {"x:checkout/.venv/bin/python", "checkout/transcriber/engine_service.py"});
+        const QDir base(tree.path());
+        EngineRuntimeSearch search{applicationEnvironment(), base.filePath("share/scoreloom"),
+                                   {base.filePath("checkout")}, "/tmp"};
+        search.environment.insert("SCORELOOM_PROJECT_ROOT", "");
+        const auto located = locateEngineRuntime(search);
+        QVERIFY(std::holds_alternative<EngineRuntime>(located));
+        QCOMPARE(std::get<EngineRuntime>(located).root, base.filePath("checkout"));
+    }
+
     void findsTheFirstMatchingRule()
     {
         QFETCH(QStringList, files);
