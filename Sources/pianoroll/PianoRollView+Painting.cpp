@@ -1,0 +1,117 @@
+// The roll's paint pass: the still layers come from an image kept per scene,
+// and only the cursors are drawn on every frame.
+#include "pianoroll/PianoRollView.h"
+
+#include "pianoroll/DrawingSupport.h"
+#include "pianoroll/NotePalette.h"
+#include "pianoroll/PianoRollDrawing.h"
+#include "waveform/TimelineAxis.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+PianoRollScene PianoRollView::currentScene() const
+{
+    PianoRollScene scene;
+    scene.geometry = rollGeometry();
+    scene.hasAnalysis = waveform && waveform->hasAnalysis();
+    scene.emptyCaptionCenterX = width() / 2.0;
+    if (placeholderAlignmentView) {
+        const QPoint global = placeholderAlignmentView->mapToGlobal(
+            QPoint(placeholderAlignmentView->width() / 2, 0));
+        scene.emptyCaptionCenterX = mapFromGlobal(global).x();
+    }
+    if (!scene.hasAnalysis)
+        return scene;
+
+    scene.orderedNotes = m_orderedNotes;
+    scene.prefixMaxEnds = m_prefixMaxEnds;
+    scene.selectedIDs = selectedAnnotationIDs;
+    scene.gridSubdivision = gridSubdivision;
+    scene.showsNoteNames = showsNoteNames;
+    scene.marqueeStart = marqueeStart;
+    scene.marqueeCurrent = marqueeCurrent;
+    scene.showsKeyboardLegend = showsKeyboardLegend;
+    scene.keyboardLegendWidth = keyboardLegendWidth;
+    scene.annotationMode = annotationMode;
+    scene.showsDrumLaneNames = showsDrumLaneNames;
+    scene.beats = waveform->axisBeats();
+    scene.draggedBeatIndices = waveform->activelyDraggedBeatIndices();
+    scene.trimStart = waveform->axisTrimStart();
+    scene.trimEnd = waveform->axisTrimEnd();
+    return scene;
+}
+
+PianoRollCursors PianoRollView::currentCursors(const PianoRollGeometry &geometry) const
+{
+    PianoRollCursors cursors;
+    // Neither cursor is drawn before there are notes to edit.
+    if (!waveform || !waveform->hasAnalysis() || !geometry.canMapTime() || m_notes.isEmpty())
+        return cursors;
+    const double playhead = waveform->axisPlayhead();
+    if (geometry.axis.isVisible(playhead)) {
+        cursors.editCursorTime = playhead;
+        cursors.editCursorOpacity = waveform->editCursorPulseOpacity();
+    }
+    const std::optional<double> position = waveform->axisPlaybackPosition();
+    if (position && geometry.axis.isVisible(*position))
+        cursors.playbackPosition = position;
+    return cursors;
+}
+
+QRect PianoRollView::cursorStrip(const PianoRollGeometry &geometry, std::optional<double> t) const
+{
+    if (!t)
+        return {};
+    const double x = geometry.xForTime(*t);
+    const int left = int(std::floor(x)) - 2;
+    return QRect(left, 0, 5, height());
+}
+
+const QImage &PianoRollView::staticLayers(const PianoRollScene &scene)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!m_staticLayers.isNull() && m_staticLayers.size() == pixels
+        && m_staticLayers.devicePixelRatio() == ratio && scene == m_paintedScene)
+        return m_staticLayers;
+
+    if (m_staticLayers.size() != pixels)
+        m_staticLayers = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_staticLayers.setDevicePixelRatio(ratio);
+    QPainter painter(&m_staticLayers);
+    pianoRollDrawing::drawStaticLayers(painter, scene);
+    painter.end();
+    m_paintedScene = scene;
+    return m_staticLayers;
+}
+
+void PianoRollView::paintEvent(QPaintEvent *event)
+{
+    const PianoRollScene scene = currentScene();
+    const bool sceneChanged = !(scene == m_paintedScene);
+    const QImage &layers = staticLayers(scene);
+
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    const double ratio = layers.devicePixelRatio();
+    painter.drawImage(QRectF(dirty),
+                      layers, QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio,
+                                     dirty.height() * ratio));
+
+    const PianoRollCursors cursors = currentCursors(scene.geometry);
+    pianoRollDrawing::drawCursors(painter, scene.geometry, cursors);
+    m_paintedEditCursorStrip = cursorStrip(scene.geometry, cursors.editCursorTime);
+
+    // The view's hairline border.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(drawingSupport::flatPen(notePalette::white(0.25), 0.5));
+    painter.drawRect(QRectF(0.25, 0.25, width() - 0.5, height() - 0.5));
+    painter.end();
+
+    // A partial repaint that found the scene changed leaves the rest stale.
+    if (sceneChanged && dirty != rect())
+        update();
+}

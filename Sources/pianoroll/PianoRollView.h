@@ -1,0 +1,131 @@
+#pragma once
+
+#include "model/MIDINotePreview.h"
+#include "pianoroll/NoteHitTesting.h"
+#include "pianoroll/PianoRollGeometry.h"
+#include "pianoroll/PianoRollScene.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QTimer;
+class TimelineAxis;
+class WaveformRollHooks;
+
+// The MIDI note editor under the waveform. It has no time axis of its own: it
+// maps time through the waveform view's axis, and pans and zooms through it.
+// Vertically it shows pitches 0-127 as rows around `pitchCenter`. It reports
+// to its owner only through the callbacks below and never records undo itself.
+class PianoRollView final : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class PanAxis { undecided, horizontal, vertical };
+
+    explicit PianoRollView(QWidget *parent = nullptr);
+    ~PianoRollView() override;
+
+    // View options, set by the owner; the roll reads them whenever it paints.
+    bool interactionEnabled = true;
+    bool showsKeyboardLegend = true;
+    bool showsDrumLaneNames = true;
+    bool showsNoteNames = true;
+    double keyboardLegendWidth = 96;
+    int gridSubdivision = 4; // grid and snap steps per beat; 1 or less: none
+    bool snapsAnnotationsToGrid = true;
+
+    // The time axis and the waveform view's extras. Not owned: the owner sets
+    // them and must clear them before the waveform view goes away.
+    TimelineAxis *waveform = nullptr;
+    WaveformRollHooks *waveformHooks = nullptr;
+    QPointer<QWidget> velocityLane;             // redrawn with the roll
+    QPointer<QWidget> placeholderAlignmentView; // centres the empty-state caption
+
+    bool annotationMode = false;
+    QList<int> annotationPitches = defaultAnnotationPitches();
+
+    std::function<void(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after,
+                       const QString &actionName)> onAnnotationChange;
+    std::function<void(double seconds)> onAnnotationSelection;
+    std::function<QMenu *()> onNoteContextMenu; // the owner keeps the menu
+    std::function<void()> onVerticalViewport;
+
+    QSet<QString> selectedAnnotationIDs;
+    std::optional<QPointF> marqueeStart; // y-up view coordinates
+    std::optional<QPointF> marqueeCurrent;
+
+    double pitchCenter = 60;   // pitch at the vertical centre, fractional
+    double pitchRowHeight = 9; // points per pitch row; the owner keeps it within 5...28
+
+    static constexpr double minimumAnnotationDuration = 0.02;
+    static QList<int> defaultAnnotationPitches(); // the drum rows
+
+    // The notes shown and edited. Assigning them re-sorts the derived lists,
+    // drops selected ids that no longer exist, centres the view on the first
+    // notes of an empty roll, and redraws the roll and the velocity lane.
+    const QList<MIDINotePreview> &notes() const { return m_notes; }
+    void setNotes(QList<MIDINotePreview> notes);
+    const QList<MIDINotePreview> &orderedNotes() const { return m_orderedNotes; }
+    const QList<double> &prefixMaxEnds() const { return m_prefixMaxEnds; }
+
+    // Commits a velocity-lane drag: assigns `after` and reports the edit.
+    void applyVelocityEdit(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after);
+
+    // The current mapping. Its time half is usable only while a waveform with
+    // an analysis is attached (see canMapTime).
+    PianoRollGeometry rollGeometry() const;
+    bool canMapTime() const;
+    // The one conversion from Qt's widget coordinates to the roll's y-up ones.
+    QPointF viewPoint(QPointF widgetPosition) const;
+
+    double snappedTime(double time, const TimelineAxis &axis) const;
+    std::optional<NoteEdgeHit> annotationResizeHit(QPointF viewPoint) const;
+    std::optional<qsizetype> noteBodyHit(QPointF viewPoint) const; // index into notes()
+    std::optional<AnnotationResizeEdge> noteResizeEdge(QPointF viewPoint) const;
+    std::optional<QString> noteToolTip(QPointF viewPoint) const;
+    // Selects the note under the point (keeping a selection that holds it)
+    // and returns the owner's note menu; null when no note is hit or no menu
+    // is offered.
+    QMenu *noteContextMenu(QPointF viewPoint);
+
+    static const QString &noteEditingToolTip();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void notesDidChange(const QList<MIDINotePreview> &previous);
+    void updateNoteEditCursor(QPointF widgetPosition, Qt::KeyboardModifiers modifiers);
+    void cursorTick();
+
+    PianoRollScene currentScene() const;
+    PianoRollCursors currentCursors(const PianoRollGeometry &geometry) const;
+    const QImage &staticLayers(const PianoRollScene &scene);
+    // The strip of the roll that a cursor line at time t covers.
+    QRect cursorStrip(const PianoRollGeometry &geometry, std::optional<double> t) const;
+
+    QList<MIDINotePreview> m_notes;
+    QList<MIDINotePreview> m_orderedNotes;
+    QList<double> m_prefixMaxEnds;
+
+    QTimer *m_cursorTimer = nullptr;
+    QString m_toolTip;
+
+    PianoRollScene m_paintedScene;
+    QImage m_staticLayers;
+    QRect m_paintedEditCursorStrip;
+};

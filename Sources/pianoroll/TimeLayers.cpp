@@ -1,0 +1,102 @@
+// The layers that follow the time axis: the subdivision grid, the beat lines,
+// the trim mask and the two cursors.
+#include "pianoroll/PianoRollDrawing.h"
+
+#include "pianoroll/DrawingSupport.h"
+#include "pianoroll/NotePalette.h"
+#include "pianoroll/VerticalLineStrip.h"
+
+#include <QPainter>
+#include <algorithm>
+
+using notePalette::rgb;
+using notePalette::white;
+
+namespace pianoRollDrawing {
+
+namespace {
+
+double ratioOf(const QPainter &painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
+}
+
+void drawFullHeightLine(QPainter &painter, const PianoRollGeometry &geometry, double x, double width,
+                        const QColor &color)
+{
+    painter.fillRect(QRectF(x - width / 2, 0, width, geometry.height), color);
+}
+
+} // namespace
+
+void drawSubdivisionGrid(QPainter &painter, const PianoRollScene &scene)
+{
+    const int n = scene.gridSubdivision;
+    const QList<double> &beats = scene.beats;
+    if (n < 2 || beats.size() < 2)
+        return;
+    const PianoRollGeometry &geometry = scene.geometry;
+    const double visibleStart = geometry.visibleStart();
+    const double visibleEnd = geometry.visibleEnd();
+    // The first interval whose end reaches the view.
+    qsizetype i = std::lower_bound(beats.begin(), beats.end(), visibleStart) - beats.begin();
+    i = std::max<qsizetype>(i - 1, 0);
+    VerticalLineStrip lines(geometry.width(), ratioOf(painter));
+    for (; i + 1 < beats.size() && beats[i] <= visibleEnd; ++i) {
+        const double b0 = beats[i];
+        const double b1 = beats[i + 1];
+        if (b1 < visibleStart)
+            continue;
+        for (int k = 1; k < n; ++k) {
+            const double t = b0 + k * (b1 - b0) / n;
+            if (t >= visibleStart && t <= visibleEnd)
+                lines.addLine(geometry.xForTime(t), 0.6, white(0.72, 0.3));
+        }
+    }
+    lines.paintDashed(painter, geometry.height, 2, 2.5);
+}
+
+void drawBeatEditOverlay(QPainter &painter, const PianoRollScene &scene)
+{
+    const QList<double> &beats = scene.beats;
+    const PianoRollGeometry &geometry = scene.geometry;
+    const auto first = std::lower_bound(beats.begin(), beats.end(), geometry.visibleStart());
+    const auto last = std::upper_bound(first, beats.end(), geometry.visibleEnd());
+    if (first == last)
+        return;
+    VerticalLineStrip lines(geometry.width(), ratioOf(painter));
+    for (auto beat = first; beat != last; ++beat) {
+        const double x = geometry.xForTime(*beat);
+        if (scene.draggedBeatIndices.contains(int(beat - beats.begin()))) {
+            lines.addLine(x, 6, rgb(0.66, 0.38, 1, 0.32));
+            lines.addLine(x, 1.5, rgb(0.82, 0.68, 1, 1));
+        } else {
+            lines.addLine(x, 0.65, white(0.68, 0.32));
+        }
+    }
+    lines.paint(painter, geometry.height);
+}
+
+void drawTrimMask(QPainter &painter, const PianoRollScene &scene)
+{
+    const PianoRollGeometry &geometry = scene.geometry;
+    const double xs = geometry.xForTime(scene.trimStart);
+    const double xe = geometry.xForTime(scene.trimEnd);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, std::max(xs, 0.0), geometry.height), white(0.025));
+    painter.fillRect(QRectF(xe, 0, std::max(geometry.width() - xe, 0.0), geometry.height), white(0.025));
+}
+
+void drawCursors(QPainter &painter, const PianoRollGeometry &geometry, const PianoRollCursors &cursors)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (cursors.editCursorTime) {
+        const double x = geometry.xForTime(*cursors.editCursorTime);
+        drawFullHeightLine(painter, geometry, x, 0.7, white(0.68, 0.34));
+        drawFullHeightLine(painter, geometry, x, 0.9, notePalette::editCursorRed(cursors.editCursorOpacity));
+    }
+    if (cursors.playbackPosition)
+        drawFullHeightLine(painter, geometry, geometry.xForTime(*cursors.playbackPosition), 1.2, white(1));
+}
+
+} // namespace pianoRollDrawing
