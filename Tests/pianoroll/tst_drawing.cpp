@@ -1,0 +1,283 @@
+// The roll's layers, read back from grabbed images. The images are saved next
+// to the test program for a look by eye.
+#include "FakeTimelineAxis.h"
+#include "pianoroll/NotePalette.h"
+#include "pianoroll/PianoRollView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+MIDINotePreview note(const QString &id, double start, double end, int pitch, int velocity = 127,
+                     const QString &status = QStringLiteral("prediction"))
+{
+    MIDINotePreview n;
+    n.id = id;
+    n.start = start;
+    n.end = end;
+    n.pitch = pitch;
+    n.velocity = velocity;
+    n.annotationStatus = status;
+    return n;
+}
+
+// A 1000 × 270 roll over 10 s (100 points a second), rows of 9 points with
+// pitch 45 at the bottom: the centre of row p lies at widget y 270 - (p - 45) * 9 - 4.5.
+struct DrawingFixture {
+    FakeTimelineAxis axis;
+    PianoRollView roll;
+
+    DrawingFixture()
+    {
+        roll.resize(1000, 270);
+        roll.waveform = &axis;
+        roll.showsKeyboardLegend = false;
+        roll.showsNoteNames = false;
+        roll.gridSubdivision = 1;
+        axis.playhead = -1; // out of view
+    }
+
+    QImage grab()
+    {
+        return roll.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+int rowCentreY(int pitch)
+{
+    return int(270 - (pitch - 45) * 9 - 4.5);
+}
+
+QColor over(const QColor &top, double alpha, const QColor &bottom)
+{
+    return QColor::fromRgbF(float(top.redF() * alpha + bottom.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + bottom.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + bottom.blueF() * (1 - alpha)));
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance = 3)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QColor rowColour(int pitch)
+{
+    const int c = pitch % 12;
+    const bool black = c == 1 || c == 3 || c == 6 || c == 8 || c == 10;
+    return notePalette::white(black ? 0.075 : 0.155);
+}
+
+void save(const QImage &image, const QString &name)
+{
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/") + name);
+}
+
+} // namespace
+
+class TestDrawing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noteColours_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("consensus") << "consensus" << notePalette::rgb(0.2, 0.78, 0.44);
+        QTest::newRow("left_only") << "left_only" << notePalette::rgb(1.0, 0.56, 0.16);
+        QTest::newRow("right_only") << "right_only" << notePalette::rgb(0.58, 0.3, 0.98);
+        QTest::newRow("conflict") << "conflict" << notePalette::rgb(0.96, 0.2, 0.24);
+        QTest::newRow("edited") << "edited" << notePalette::rgb(0.18, 0.66, 1.0);
+        QTest::newRow("prediction") << "prediction" << notePalette::rgb(0.55, 0.25, 0.96);
+        QTest::newRow("source_midi") << "source_midi" << notePalette::rgb(0.55, 0.25, 0.96);
+        QTest::newRow("case matters") << "Edited" << notePalette::rgb(0.55, 0.25, 0.96);
+    }
+    void noteColours()
+    {
+        QFETCH(QString, status);
+        QFETCH(QColor, colour);
+        DrawingFixture f;
+        f.roll.setNotes({note("a", 2, 4, 60, 127, status), note("b", 5, 7, 60, 1, status)});
+        f.roll.pitchCenter = 60;
+        const QImage image = f.grab();
+        const QColor background = rowColour(60);
+        QVERIFY(near(image.pixelColor(300, rowCentreY(60)), over(colour, 0.97, background)));
+        QVERIFY(near(image.pixelColor(600, rowCentreY(60)), over(colour, 0.42 + 0.55 / 127, background)));
+    }
+
+    void selected_notes_get_a_white_outline()
+    {
+        DrawingFixture f;
+        f.roll.setNotes({note("a", 2, 4, 60), note("b", 5, 7, 60)});
+        f.roll.pitchCenter = 60;
+        f.roll.selectedAnnotationIDs = {"a"};
+        const QImage image = f.grab();
+        // The outline runs along the body's top edge, 0.6 point under the row's top.
+        const int top = 270 - (60 - 45 + 1) * 9;
+        QVERIFY(image.pixelColor(300, top).lightness() > image.pixelColor(600, top).lightness() + 40);
+    }
+
+    void changed_state_is_repainted_through_the_cache()
+    {
+        DrawingFixture f;
+        f.roll.setNotes({note("a", 2, 4, 60)});
+        f.roll.pitchCenter = 60;
+        const QImage first = f.grab();
+        QList<MIDINotePreview> notes = f.roll.notes();
+        notes[0].annotationStatus = QStringLiteral("edited");
+        f.roll.setNotes(notes);
+        const QImage edited = f.grab();
+        QVERIFY(first.pixelColor(300, rowCentreY(60)) != edited.pixelColor(300, rowCentreY(60)));
+        // A move of the shared axis, which the roll only reads.
+        f.axis.geometry.viewStart = 3;
+        const QImage panned = f.grab();
+        QVERIFY(near(panned.pixelColor(50, rowCentreY(60)), edited.pixelColor(350, rowCentreY(60))));
+        QVERIFY(near(panned.pixelColor(300, rowCentreY(60)), rowColour(60)));
+    }
+
+    void the_top_pitch_can_be_seen()
+    {
+        DrawingFixture f;
+        f.roll.setNotes({note("top", 2, 4, 127, 127, "edited")});
+        f.roll.pitchCenter = 127;
+        const QImage image = f.grab();
+        save(image, QStringLiteral("pianoroll-top-pitch.png"));
+        const QColor expected = over(notePalette::rgb(0.18, 0.66, 1.0), 0.97, rowColour(127));
+        QVERIFY(near(image.pixelColor(300, 4), expected));
+    }
+
+    void without_an_analysis_only_rows_guides_and_caption()
+    {
+        DrawingFixture f;
+        f.axis.analysis = false;
+        f.roll.setNotes({note("a", 2, 4, 60)});
+        f.roll.pitchCenter = 60;
+        const QImage image = f.grab();
+        save(image, QStringLiteral("pianoroll-empty.png"));
+        QVERIFY(near(image.pixelColor(300, rowCentreY(60)), rowColour(60)));
+        // A guide at x = 1000 × 4 / 16, brighter than the row beside it.
+        QVERIFY(image.pixelColor(250, rowCentreY(58)).lightness()
+                > image.pixelColor(240, rowCentreY(58)).lightness());
+    }
+
+    void grid_lines_lie_between_beats_and_are_dashed()
+    {
+        DrawingFixture f;
+        f.axis.beats = {1, 2, 3, 4};
+        f.roll.gridSubdivision = 4;
+        f.roll.setNotes({note("far", 8, 9, 20)});
+        f.roll.pitchCenter = 60;
+        const QImage image = f.grab();
+        // Grid line at 1.25 s: x = 125. Dashes 2 points on, 2.5 off, from the bottom.
+        const QColor dash = image.pixelColor(125, 269);
+        const QColor gap = image.pixelColor(125, 266);
+        QVERIFY(dash.lightness() > gap.lightness() + 10);
+        QVERIFY(near(gap, image.pixelColor(120, 266)));
+        // None past the last beat.
+        QVERIFY(near(image.pixelColor(425, 269), image.pixelColor(420, 269)));
+        // Beat lines are solid.
+        QVERIFY(image.pixelColor(200, 266).lightness() > image.pixelColor(195, 266).lightness() + 10);
+
+        f.roll.gridSubdivision = 1;
+        const QImage plain = f.grab();
+        QVERIFY(near(plain.pixelColor(125, 269), plain.pixelColor(120, 269)));
+    }
+
+    void dragged_beats_glow()
+    {
+        DrawingFixture f;
+        f.axis.beats = {1, 2};
+        f.axis.draggedBeats = {1};
+        f.roll.setNotes({note("far", 8, 9, 20)});
+        const QImage image = f.grab();
+        const QColor glow = image.pixelColor(202, 100);
+        QVERIFY(glow.blue() > glow.green() + 10);
+        const QColor plainBeat = image.pixelColor(102, 100);
+        QVERIFY(std::abs(plainBeat.blue() - plainBeat.green()) <= 2);
+    }
+
+    void trim_mask_covers_time_outside_the_trim()
+    {
+        DrawingFixture f;
+        f.axis.trimStart = 1;
+        f.axis.trimEnd = 9;
+        f.roll.setNotes({note("a", 0.2, 9.8, 60)});
+        f.roll.pitchCenter = 60;
+        const QImage image = f.grab();
+        QVERIFY(near(image.pixelColor(50, rowCentreY(60)), notePalette::white(0.025), 1));
+        QVERIFY(near(image.pixelColor(950, rowCentreY(60)), notePalette::white(0.025), 1));
+        QVERIFY(!near(image.pixelColor(500, rowCentreY(60)), notePalette::white(0.025), 10));
+    }
+
+    void cursors_are_drawn_only_in_view()
+    {
+        DrawingFixture f;
+        f.roll.setNotes({note("far", 8, 9, 20)});
+        // Both lines centred on a pixel column.
+        f.axis.playhead = 5.005;
+        f.axis.pulseOpacity = 1;
+        f.axis.playbackPosition = 7.005;
+        QImage image = f.grab();
+        const QColor cursor = image.pixelColor(500, 100);
+        QVERIFY(cursor.red() > 150 && cursor.green() < 100);
+        QVERIFY(image.pixelColor(700, 100).lightness() > 200);
+
+        f.axis.playhead = 12;
+        f.axis.playbackPosition.reset();
+        image = f.grab();
+        QVERIFY(near(image.pixelColor(500, 100), image.pixelColor(495, 100)));
+        QVERIFY(near(image.pixelColor(700, 100), image.pixelColor(695, 100)));
+    }
+
+    void no_cursor_while_transcribing()
+    {
+        DrawingFixture f;
+        f.axis.playhead = 5;
+        f.axis.beats = {1, 2};
+        const QImage image = f.grab();
+        save(image, QStringLiteral("pianoroll-transcribing.png"));
+        QVERIFY(near(image.pixelColor(500, 100), image.pixelColor(495, 100)));
+        QVERIFY(image.pixelColor(100, 100).lightness() > image.pixelColor(95, 100).lightness() + 10);
+    }
+
+    void a_full_scene_for_the_eye()
+    {
+        DrawingFixture f;
+        f.roll.resize(1200, 400);
+        f.roll.showsKeyboardLegend = true;
+        f.roll.showsNoteNames = true;
+        f.roll.annotationMode = true;
+        f.roll.gridSubdivision = 4;
+        f.roll.pitchRowHeight = 12;
+        f.axis.geometry = AxisGeometry{10, 1, 0, 1200};
+        for (int i = 0; i <= 20; ++i)
+            f.axis.beats.append(0.5 * i);
+        f.axis.draggedBeats = {9};
+        f.axis.trimStart = 0.3;
+        f.axis.trimEnd = 9.4;
+        f.axis.playhead = 3.2;
+        f.axis.playbackPosition = 6.1;
+        const QStringList statuses{"prediction", "edited", "consensus", "left_only", "right_only", "conflict"};
+        QList<MIDINotePreview> notes;
+        for (int i = 0; i < 36; ++i) {
+            MIDINotePreview n = note(QString::number(i), 0.2 + i * 0.26, 0.2 + i * 0.26 + 0.4 + (i % 3) * 0.3,
+                                     36 + (i * 7) % 22, 20 + (i * 29) % 108, statuses[i % 6]);
+            if (i % 5 == 0)
+                n.pitchBends = {{0, 0}, {0.5, 0.5}, {1, -0.5}};
+            notes.append(n);
+        }
+        f.roll.setNotes(notes);
+        f.roll.selectedAnnotationIDs = {"4", "5"};
+        f.roll.marqueeStart = QPointF(700, 60);
+        f.roll.marqueeCurrent = QPointF(860, 160);
+        const QImage image = f.grab();
+        save(image, QStringLiteral("pianoroll-scene.png"));
+        QVERIFY(!image.isNull());
+    }
+};
+
+QTEST_MAIN(TestDrawing)
+#include "tst_drawing.moc"
