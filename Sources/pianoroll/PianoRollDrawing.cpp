@@ -70,10 +70,11 @@ void drawPitchRows(QPainter &painter, const PianoRollGeometry &geometry)
         painter.fillRect(geometry.toScreen(band), pitchNames::isBlackKey(row) ? white(0.075) : white(0.155));
     }
     // The separators go on after the bands; each lies on a band's bottom edge.
-    painter.setPen(drawingSupport::flatPen(white(0.29, 0.7), 0.35));
+    // A thin filled rectangle covers the same pixels as the stroked line.
+    const double lineWidth = 0.35;
     for (int row = first; row <= last; ++row) {
         const double y = geometry.screenY(geometry.yForPitch(row));
-        painter.drawLine(QPointF(0, y), QPointF(geometry.width(), y));
+        painter.fillRect(QRectF(0, y - lineWidth / 2, geometry.width(), lineWidth), white(0.29, 0.7));
     }
 }
 

@@ -1,0 +1,103 @@
+// Repaint cost of the piano roll at 1920 × 600 with a 10-minute transcription:
+// 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in.
+#include "../Tests/pianoroll/FakeTimelineAxis.h"
+#include "pianoroll/PianoRollView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr double duration = 600;
+
+struct BenchRoll {
+    FakeTimelineAxis axis;
+    PianoRollView roll;
+    QImage target{1920, 600, QImage::Format_ARGB32_Premultiplied};
+
+    explicit BenchRoll(double zoom)
+    {
+        axis.geometry = AxisGeometry{duration, zoom, 0, 1920};
+        axis.trimStart = 0;
+        axis.trimEnd = duration;
+        axis.playhead = duration / zoom / 2;
+        for (int i = 0; i < 1500; ++i)
+            axis.beats.append(i * duration / 1500);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> start(0, duration - 2);
+        std::uniform_real_distribution<double> length(0.05, 1.5);
+        std::uniform_int_distribution<int> pitch(48, 84);
+        std::uniform_int_distribution<int> velocity(20, 127);
+        QList<MIDINotePreview> notes;
+        for (int i = 0; i < 10000; ++i) {
+            const double s = start(random);
+            notes.append(MIDINotePreview::make(s, s + length(random), pitch(random), velocity(random),
+                                               i % 7 == 0 ? QStringLiteral("edited")
+                                                          : QStringLiteral("prediction")));
+        }
+        roll.resize(1920, 600);
+        roll.waveform = &axis;
+        roll.showsKeyboardLegend = false; // the gutter shows the keyboard in the window
+        roll.pitchCenter = 66;
+        roll.setNotes(notes);
+    }
+
+    void paint()
+    {
+        QPainter painter(&target);
+        roll.render(&painter);
+    }
+};
+
+// An idle frame: the still layers are cached, only the cursor pulse moves.
+void idleRepaint(benchmark::State &state, double zoom)
+{
+    BenchRoll bench(zoom);
+    bench.paint();
+    double pulse = 1;
+    for (auto _ : state) {
+        bench.axis.pulseOpacity = pulse;
+        pulse = pulse > 0.05 ? pulse - 0.04 : 1;
+        bench.paint();
+    }
+}
+
+// A frame after the view moved: the still layers are drawn again.
+void movedRepaint(benchmark::State &state, double zoom)
+{
+    BenchRoll bench(zoom);
+    // Zoomed out all the way there is nothing to pan: alternate the zoom instead.
+    const double span = duration / zoom;
+    double viewStart = 0;
+    bool alternate = false;
+    for (auto _ : state) {
+        if (zoom <= 1) {
+            alternate = !alternate;
+            bench.axis.geometry.zoom = alternate ? 1.001 : 1;
+        } else {
+            viewStart = viewStart + span * 0.01 > duration - span ? 0 : viewStart + span * 0.01;
+            bench.axis.geometry.viewStart = viewStart;
+        }
+        bench.paint();
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(idleRepaint, zoomedOut, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(idleRepaint, zoomedIn, 32.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(movedRepaint, zoomedOut, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(movedRepaint, zoomedIn, 32.0)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
