@@ -28,6 +28,11 @@ void drawTextAt(QPainter &painter, const PianoRollGeometry &geometry, QPointF or
     painter.drawText(QPointF(origin.x(), baseline), text);
 }
 
+double devicePixelRatio(const QPainter &painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
+}
+
 QPen flatPen(const QColor &color, double width)
 {
     QPen pen(color, width);

@@ -20,6 +20,9 @@ QFont viewFont(double points, QFont::Weight weight, bool monospaced, const QPain
 void drawTextAt(QPainter &painter, const PianoRollGeometry &geometry, QPointF origin,
                 const QString &text, const QFont &font, const QColor &color);
 
+// The pixel ratio of the painter's device, 1 without one.
+double devicePixelRatio(const QPainter &painter);
+
 // A pen with the flat caps and mitred joins that the layers' strokes expect.
 QPen flatPen(const QColor &color, double width);
 

@@ -16,11 +16,6 @@ namespace pianoRollDrawing {
 
 namespace {
 
-double ratioOf(const QPainter &painter)
-{
-    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
-}
-
 void drawCaption(QPainter &painter, const PianoRollGeometry &geometry, const QString &text,
                  double centerX, double alpha)
 {
@@ -81,7 +76,7 @@ void drawPitchRows(QPainter &painter, const PianoRollGeometry &geometry)
 void drawEmptyState(QPainter &painter, const PianoRollScene &scene)
 {
     const PianoRollGeometry &geometry = scene.geometry;
-    VerticalLineStrip guides(geometry.width(), ratioOf(painter));
+    VerticalLineStrip guides(geometry.width(), drawingSupport::devicePixelRatio(painter));
     for (int k = 1; k <= 15; ++k)
         guides.addLine(geometry.width() * k / 16, 0.5, white(0.62, 0.18));
     guides.paint(painter, geometry.height);

@@ -16,11 +16,6 @@ namespace pianoRollDrawing {
 
 namespace {
 
-double ratioOf(const QPainter &painter)
-{
-    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
-}
-
 void drawFullHeightLine(QPainter &painter, const PianoRollGeometry &geometry, double x, double width,
                         const QColor &color)
 {
@@ -41,7 +36,7 @@ void drawSubdivisionGrid(QPainter &painter, const PianoRollScene &scene)
     // The first interval whose end reaches the view.
     qsizetype i = std::lower_bound(beats.begin(), beats.end(), visibleStart) - beats.begin();
     i = std::max<qsizetype>(i - 1, 0);
-    VerticalLineStrip lines(geometry.width(), ratioOf(painter));
+    VerticalLineStrip lines(geometry.width(), drawingSupport::devicePixelRatio(painter));
     for (; i + 1 < beats.size() && beats[i] <= visibleEnd; ++i) {
         const double b0 = beats[i];
         const double b1 = beats[i + 1];
@@ -64,7 +59,7 @@ void drawBeatEditOverlay(QPainter &painter, const PianoRollScene &scene)
     const auto last = std::upper_bound(first, beats.end(), geometry.visibleEnd());
     if (first == last)
         return;
-    VerticalLineStrip lines(geometry.width(), ratioOf(painter));
+    VerticalLineStrip lines(geometry.width(), drawingSupport::devicePixelRatio(painter));
     for (auto beat = first; beat != last; ++beat) {
         const double x = geometry.xForTime(*beat);
         if (scene.draggedBeatIndices.contains(int(beat - beats.begin()))) {
