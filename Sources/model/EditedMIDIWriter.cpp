@@ -2,7 +2,6 @@
 
 #include "model/MIDIExpression.h"
 #include "model/NumericConversion.h"
-#include "model/UUIDText.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -148,13 +147,14 @@ void addTrackName(TrackEvents &track)
     track.add(0, NameAndPedal, reinterpret_cast<const quint8 *>(event.constData()), static_cast<std::size_t>(event.size()));
 }
 
+// The conversion never reads a note's id, so these notes go without one.
 QList<MIDINotePreview> previewNotes(const QList<MIDIExportNote> &notes)
 {
+    const QString status = QStringLiteral("export");
     QList<MIDINotePreview> previews;
     previews.reserve(notes.size());
     for (const MIDIExportNote &note : notes)
-        previews.append({newUUIDString(), note.start, note.end, note.pitch, note.velocity, QStringLiteral("export"),
-                         note.pitchBends});
+        previews.append({QString(), note.start, note.end, note.pitch, note.velocity, status, note.pitchBends});
     return previews;
 }
 

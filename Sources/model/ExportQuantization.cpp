@@ -115,9 +115,9 @@ QList<MIDIExportNote> quantized(const QList<MIDIExportNote> &notes, std::optiona
     const int n = *subdivision;
     const double s = numeric::limitBetween(strength, 0, 1);
     const bool followsBeats = beatTimes.size() >= 2;
-    const std::optional<BeatGrid> grid = followsBeats ? std::optional<BeatGrid>(BeatGrid(beatTimes, n, false)) : std::nullopt;
+    const BeatGrid grid(followsBeats ? beatTimes : QList<double>{}, n, false);
     const double step = uniformStep(bpm, n);
-    auto target = [&](double time) { return grid ? grid->nearest(time) : nearestMultiple(time, step); };
+    auto target = [&](double time) { return followsBeats ? grid.nearest(time) : nearestMultiple(time, step); };
 
     QList<MIDIExportNote> moved = notes;
     for (MIDIExportNote &note : moved) {
