@@ -37,7 +37,7 @@ struct MIDITempoTrackEvent {
     Kind kind = Kind::tempo;
     double bpm = 0;       // tempo only
     quint8 metaType = 0;  // meta only
-    QByteArray data;      // meta only
+    QByteArray data{};    // meta only
 
     bool operator==(const MIDITempoTrackEvent &) const = default;
 };
