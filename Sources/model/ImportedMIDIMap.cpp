@@ -1,5 +1,7 @@
 #include "model/ImportedMIDIMap.h"
 
+#include "model/NearEqualDeduplication.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +13,9 @@ constexpr quint8 metaTimeSignature = 0x58;
 constexpr int largestDenominatorPower = 15;
 
 template <typename Event>
-void sortByBeat(QList<Event> &events)
+double beatOf(const Event &event)
 {
-    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.beat < b.beat; });
+    return event.beat;
 }
 
 } // namespace
@@ -38,31 +40,17 @@ TempoTrackMaps readTempoTrack(const MIDISequence &sequence, double &maximumBeat)
 
 QList<ImportedMIDITempoEvent> deduplicateTempo(QList<ImportedMIDITempoEvent> events)
 {
-    sortByBeat(events);
-    QList<ImportedMIDITempoEvent> kept;
-    for (const ImportedMIDITempoEvent &event : events) {
-        if (!kept.isEmpty() && std::abs(kept.last().beat - event.beat) < tolerance)
-            kept.last() = event;
-        else
-            kept.append(event);
-    }
-    return kept;
+    return deduplicateNearEqual(std::move(events), beatOf<ImportedMIDITempoEvent>,
+                                [](const ImportedMIDITempoEvent &, const ImportedMIDITempoEvent &) { return false; });
 }
 
 QList<ImportedMIDIMeterEvent> deduplicateMeter(QList<ImportedMIDIMeterEvent> events)
 {
-    sortByBeat(events);
-    QList<ImportedMIDIMeterEvent> kept;
-    for (const ImportedMIDIMeterEvent &event : events) {
-        if (!kept.isEmpty() && std::abs(kept.last().beat - event.beat) < tolerance)
-            kept.last() = event;
-        else if (!kept.isEmpty() && kept.last().numerator == event.numerator
-                 && kept.last().denominator == event.denominator)
-            continue;
-        else
-            kept.append(event);
-    }
-    return kept;
+    return deduplicateNearEqual(std::move(events), beatOf<ImportedMIDIMeterEvent>,
+                                [](const ImportedMIDIMeterEvent &kept, const ImportedMIDIMeterEvent &event) {
+                                    return kept.numerator == event.numerator
+                                           && kept.denominator == event.denominator;
+                                });
 }
 
 QList<ImportedMIDIMeterEvent> withDefaultMeter(QList<ImportedMIDIMeterEvent> events)

@@ -1,5 +1,6 @@
 #include "model/MIDIFileReader.h"
 
+#include "model/NearEqualDeduplication.h"
 #include "model/UUIDText.h"
 
 #include <QFile>
@@ -222,16 +223,7 @@ MIDIFileReader::Outcome MIDIFileReader::read(const QByteArray &bytes, const QStr
 
 QList<PedalEvent> MIDIFileReader::deduplicatePedal(QList<PedalEvent> events)
 {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const PedalEvent &a, const PedalEvent &b) { return a.time < b.time; });
-    QList<PedalEvent> kept;
-    for (const PedalEvent &event : events) {
-        if (!kept.isEmpty() && std::abs(kept.last().time - event.time) < tolerance)
-            kept.last() = event;
-        else if (!kept.isEmpty() && kept.last().value == event.value)
-            continue;
-        else
-            kept.append(event);
-    }
-    return kept;
+    return deduplicateNearEqual(
+        std::move(events), [](const PedalEvent &event) { return event.time; },
+        [](const PedalEvent &kept, const PedalEvent &event) { return kept.value == event.value; });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-// Builds Standard MIDI File bytes by hand, for fixtures that show one fault.
+// Builds Standard MIDI File bytes by hand, for fixtures that show one fault,
+// and reads them.
+
+#include "model/MIDIFileReader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -85,6 +88,18 @@ inline QByteArray file(int format, int division, const QList<QByteArray> &tracks
 inline QByteArray singleTrack(const QByteArray &events, quint32 endDelta = 0)
 {
     return file(0, 480, {track(events, endDelta)});
+}
+
+// Times and beats of a read compare equal within this.
+constexpr double tolerance = 1e-6;
+
+// The result of reading `bytes`; a failed read ends the test program.
+inline MIDIFileReader::Result readOrFail(const QByteArray &bytes)
+{
+    MIDIFileReader::Outcome outcome = MIDIFileReader::read(bytes, QStringLiteral("test.mid"));
+    if (const auto *error = std::get_if<ScoreloomError>(&outcome))
+        qFatal("read failed: %d %s", error->code, qPrintable(error->message));
+    return std::get<MIDIFileReader::Result>(std::move(outcome));
 }
 
 } // namespace midibytes

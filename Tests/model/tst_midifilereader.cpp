@@ -18,15 +18,6 @@ Q_DECLARE_METATYPE(Pedals)
 
 namespace {
 
-constexpr double tolerance = 1e-6;
-
-MIDIFileReader::Result readOrFail(const QByteArray &bytes)
-{
-    MIDIFileReader::Outcome outcome = MIDIFileReader::read(bytes, QStringLiteral("test.mid"));
-    if (const auto *error = std::get_if<ScoreloomError>(&outcome))
-        qFatal("read failed: %d %s", error->code, qPrintable(error->message));
-    return std::get<MIDIFileReader::Result>(std::move(outcome));
-}
 
 QJsonObject fixtureExpectations(const QString &name)
 {
@@ -86,8 +77,9 @@ private slots:
         for (qsizetype i = 0; i < notes.size(); ++i) {
             const QJsonObject note = notes[i].toObject();
             const MIDINotePreview &actual = result.notes[i];
-            QVERIFY2(std::abs(actual.start - note.value("start").toDouble()) < tolerance, qPrintable(QString::number(i)));
-            QVERIFY2(std::abs(actual.end - note.value("end").toDouble()) < tolerance, qPrintable(QString::number(i)));
+            const QByteArray row = QByteArray::number(i);
+            QVERIFY2(std::abs(actual.start - note.value("start").toDouble()) < tolerance, row);
+            QVERIFY2(std::abs(actual.end - note.value("end").toDouble()) < tolerance, row);
             QCOMPARE(actual.pitch, note.value("pitch").toInt());
             QCOMPARE(actual.velocity, note.value("velocity").toInt());
             QCOMPARE(actual.annotationStatus, QStringLiteral("source_midi"));
@@ -300,9 +292,10 @@ private slots:
         QFETCH(bool, opening);
         // 1000 ticks per quarter at 120 per minute: 0.5 ms per tick; from the
         // note's start 500 µs per quarter: 0.5 µs per tick for 100 ticks.
-        const QByteArray bytes =
-            file(0, 1000, {track(noteOn(quint32(2000 * startSeconds), 60) + tempo(0, 500) + bend(quint32(halfMicroseconds), 16383)
-                                 + tempo(quint32(100 - halfMicroseconds), 500000) + noteOff(1000, 60))});
+        const QByteArray bytes = file(0, 1000, {track(noteOn(quint32(2000 * startSeconds), 60) + tempo(0, 500)
+                                                      + bend(quint32(halfMicroseconds), 16383)
+                                                      + tempo(quint32(100 - halfMicroseconds), 500000)
+                                                      + noteOff(1000, 60))});
         const MIDIFileReader::Result result = readOrFail(bytes);
         QCOMPARE(result.notes.size(), 1);
         const Curve &curve = result.notes[0].pitchBends;
@@ -356,8 +349,8 @@ private slots:
         QTest::newRow("SMPTE with 0 ticks per frame") << file(0, 0xE700, {track(note)}) << 4;
         QTest::newRow("track missing") << header(1, 2, 480) + track(note) << 3;
         QTest::newRow("chunk length past the end") << singleTrack(note).chopped(3) << 3;
-        QTest::newRow("delta of five bytes") << file(0, 480, {chunk("MTrk", raw({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1}))})
-                                             << 5;
+        QTest::newRow("delta of five bytes")
+            << file(0, 480, {chunk("MTrk", raw({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 1}))}) << 5;
         QTest::newRow("meta length past the track")
             << file(0, 480, {chunk("MTrk", raw({0x00, 0xFF, 0x01, 0x10, 'a', 'b'}))}) << 3;
         QTest::newRow("sysex length past the track") << file(0, 480, {chunk("MTrk", raw({0x00, 0xF0, 0x7F, 0x01}))})

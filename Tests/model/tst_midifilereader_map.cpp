@@ -15,15 +15,6 @@ Q_DECLARE_METATYPE(BarStarts)
 
 namespace {
 
-constexpr double tolerance = 1e-6;
-
-MIDIFileReader::Result readOrFail(const QByteArray &bytes)
-{
-    MIDIFileReader::Outcome outcome = MIDIFileReader::read(bytes, QStringLiteral("map.mid"));
-    if (const auto *error = std::get_if<ScoreloomError>(&outcome))
-        qFatal("read failed: %d %s", error->code, qPrintable(error->message));
-    return std::get<MIDIFileReader::Result>(std::move(outcome));
-}
 
 ImportedMIDIMeterEvent meter(double beat, int numerator, int denominator)
 {
@@ -91,8 +82,10 @@ private slots:
 
     void beatsCloserThanAMicrosecondMerge()
     {
-        // From beat 1 a quarter note lasts 0.1 µs: ten grid positions, one time.
-        const MIDITempoMap map({{0, MIDITempoTrackEvent::Kind::tempo, 120}, {1, MIDITempoTrackEvent::Kind::tempo, 6e8}});
+        // From beat 1 a quarter note lasts 0.1 µs, so every later position lies
+        // within 1 µs of the beat at beat 1.
+        using Kind = MIDITempoTrackEvent::Kind;
+        const MIDITempoMap map({{0, Kind::tempo, 120}, {1, Kind::tempo, 6e8}});
         const std::optional<ImportedMIDIBeatGrid> grid = ImportedMIDIMap::makeBeatGrid(map, {meter(0, 4, 8)}, 6);
         QVERIFY(grid.has_value());
         QCOMPARE(grid->beats.size(), 3);
