@@ -1,8 +1,8 @@
 #include "model/StandardMIDIFileParser.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 MIDITempoMap::MIDITempoMap() : segments{{0, 0, 0.5}} {}
