@@ -1,7 +1,7 @@
 'use strict';
 // Runs the Basic Pitch note model on 22050 Hz mono float32 samples.
 //
-//   node note_model.js SAMPLES.f32 SETTINGS_JSON
+//   node note_model.js SAMPLES.f32 SETTINGS_JSON   ("-" reads the samples from standard input)
 //
 // Standard output carries one JSON object per line: {"progress": 0..1} while the
 // model runs, then {"notes": [...]} with start and end in seconds, MIDI pitch,
@@ -139,7 +139,7 @@ function join(results, key, width) {
 async function main() {
   const [samplePath, settingsText] = process.argv.slice(2);
   const settings = JSON.parse(settingsText || '{}');
-  const raw = fs.readFileSync(samplePath);
+  const raw = fs.readFileSync(samplePath === '-' ? 0 : samplePath);
   const samples = new Float32Array(raw.buffer.slice(raw.byteOffset, raw.byteOffset + raw.byteLength - (raw.byteLength % 4)));
   if (samples.length < FFT_HOP) {
     writeLine({ notes: [] });

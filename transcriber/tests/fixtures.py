@@ -23,7 +23,9 @@ class Piece:
     lead_in: float = 0.0
 
 
-CHORDS = [(48, 52, 55), (45, 48, 52), (41, 45, 48), (43, 47, 50), (40, 43, 48), (38, 41, 45)]
+# (bass root, chord) pairs: C, Am, F, G, Em, Dm.
+HARMONY = [(36, (48, 52, 55)), (45, (48, 52, 57)), (41, (48, 53, 57)), (43, (47, 50, 55)), (40, (47, 52, 55)),
+           (38, (50, 53, 57))]
 SCALE = [60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79]
 
 
@@ -35,9 +37,9 @@ def compose(bpm, beats_per_bar, bars, seed=1, lead_in_beats=1):
     piece = Piece(bpm=bpm, beats_per_bar=beats_per_bar, lead_in=lead_in_beats * seconds_per_beat)
     events = []  # (start_beat, length_beats, pitch, velocity)
     for bar in range(bars):
-        chord = CHORDS[bar % len(CHORDS)]
+        root, chord = HARMONY[bar % len(HARMONY)]
         first = lead_in_beats + bar * beats_per_bar
-        events.append((first, beats_per_bar - 0.1, chord[0] - 12, 100))
+        events.append((first, beats_per_bar - 0.1, root, 100))
         for beat in range(1, beats_per_bar):
             for pitch in chord:
                 events.append((first + beat, 0.8, pitch, 58 + rng.randint(0, 10)))
