@@ -3,6 +3,8 @@
 import os
 import random
 import subprocess
+import tempfile
+import unittest
 from dataclasses import dataclass, field
 
 import mido
@@ -88,3 +90,30 @@ def render_piano(directory, name, bpm, beats_per_bar, bars, seed=1, sample_rate=
         ["fluidsynth", "-ni", "-q", "-F", wav_path, "-r", str(sample_rate), "-g", str(gain), SOUND_FONT, midi_path],
         check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return wav_path, piece
+
+
+def render_pieces(directory, pieces, seconds):
+    """Renders one recording of about SECONDS per (bpm, beats per bar) pair:
+    a dict from the pair to (path, Piece)."""
+    rendered = {}
+    for bpm, meter in pieces:
+        bars = max(4, int(round(seconds * bpm / 60.0 / meter)))
+        rendered[(bpm, meter)] = render_piano(directory, f"piano-{bpm}-{meter}", bpm, meter, bars, seed=bpm)
+    return rendered
+
+
+class RenderedPiecesTest(unittest.TestCase):
+    """A test case whose class renders PIECES of about SECONDS each into a
+    temporary folder, kept in `pieces` as render_pieces gives them."""
+
+    PIECES = []
+    SECONDS = 16.0
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.pieces = render_pieces(cls.folder.name, cls.PIECES, cls.SECONDS)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()

@@ -1,14 +1,13 @@
 import base64
 import os
 import subprocess
-import tempfile
 import unittest
 
 import mir_eval
 import numpy as np
 
 from transcriber.tests.engine_run import EngineRun, request
-from transcriber.tests.fixtures import render_piano
+from transcriber.tests.fixtures import RenderedPiecesTest
 
 # (beats per minute, beats per bar): steady-tempo piano in 4/4 and 3/4.
 PIECES = [(72, 4), (100, 4), (128, 4), (160, 4), (84, 3), (120, 3), (144, 3)]
@@ -19,18 +18,9 @@ def decoded_peaks(result):
     return np.frombuffer(raw[:len(raw) // 2 * 2], dtype="<u2") / 65535.0
 
 
-class AnalysisTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.TemporaryDirectory()
-        cls.pieces = {}
-        for bpm, meter in PIECES:
-            bars = max(4, int(round(22.0 * bpm / 60.0 / meter)))
-            cls.pieces[(bpm, meter)] = render_piano(cls.folder.name, f"piano-{bpm}-{meter}", bpm, meter, bars, seed=bpm)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.cleanup()
+class AnalysisTest(RenderedPiecesTest):
+    PIECES = PIECES
+    SECONDS = 22.0
 
     def analyze(self, path, detect_beats=True):
         run = EngineRun(request("analyze", path, source_profile="piano", detect_beats=detect_beats))

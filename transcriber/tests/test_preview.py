@@ -1,4 +1,3 @@
-import tempfile
 import unittest
 
 import mir_eval
@@ -6,7 +5,7 @@ import numpy as np
 
 from transcriber import notes
 from transcriber.tests.engine_run import EngineRun, request
-from transcriber.tests.fixtures import render_piano
+from transcriber.tests.fixtures import RenderedPiecesTest
 
 PIECES = [(80, 4), (126, 4), (96, 3)]
 
@@ -20,18 +19,9 @@ def onset_f1(reference, estimated, shift=0.0):
         ref, ref_pitch, est, est_pitch, onset_tolerance=0.05, offset_ratio=None)[2]
 
 
-class PreviewTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.TemporaryDirectory()
-        cls.pieces = {}
-        for bpm, meter in PIECES:
-            bars = max(4, int(round(16.0 * bpm / 60.0 / meter)))
-            cls.pieces[(bpm, meter)] = render_piano(cls.folder.name, f"piano-{bpm}-{meter}", bpm, meter, bars, seed=bpm)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.cleanup()
+class PreviewTest(RenderedPiecesTest):
+    PIECES = PIECES
+    SECONDS = 16.0
 
     def preview(self, path, start, end):
         run = EngineRun(request("preview", path, source_profile="piano",
