@@ -6,6 +6,8 @@
 #include "app/KnobHandle.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SettingsValues.h"
+#include "pianoroll/PianoRollView.h"
+#include "services/EngineClient.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,6 +35,7 @@ int clampedToInt(qint64 value)
 
 SCORELOOMAppDelegate::SCORELOOMAppDelegate()
 {
+    engine = new EngineClient(EngineRuntimeSearch::forThisApplication(), this);
     accountEmailField = new QLineEdit;
     accountPasswordField = new QLineEdit;
     accountPasswordField->setEchoMode(QLineEdit::Password);
@@ -42,6 +45,8 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     clock = makeCounter("00:00:00");
     tempo = makeCounter("60");
     meter = makeCounter("4/4");
+
+    pianoRoll = new PianoRollView;
 
     recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
 
@@ -73,8 +78,8 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
 
 QList<QWidget *> SCORELOOMAppDelegate::fixedWidgets() const
 {
-    return {accountEmailField, accountPasswordField, barField, beatField, clock, tempo, meter, status,
-            progress, cancel, gainHandle, pianoRollZoomHandle, controllerLanePicker, editorDivider};
+    return {accountEmailField, accountPasswordField, barField, beatField, clock, tempo, meter, pianoRoll,
+            status, progress, cancel, gainHandle, pianoRollZoomHandle, controllerLanePicker, editorDivider};
 }
 
 void SCORELOOMAppDelegate::readSettings()

@@ -28,6 +28,8 @@ class QTimer;
 class QWidget;
 
 class AnimatedStatusTextField;
+class EngineClient;
+class PianoRollView;
 class ApplicationKeyMonitor;
 class EditorDividerHandle;
 class PianoRollZoomHandle;
@@ -80,6 +82,7 @@ public:
     void removeEditedSource(const QUrl &except = {});
 
     // ==== Group 1: transcription services ====
+    QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
     std::optional<QUuid> activePreviewID;
     bool activeAnalysisDetectsBeats = true;
@@ -113,6 +116,7 @@ public:
     double tapModeRestartAllowedAt = 0; // seconds of system uptime
 
     // ==== Group 3: piano-roll editor ====
+    QPointer<PianoRollView> pianoRoll; // fixed
 
     // ==== Group 4: audio and MIDI input/output ====
     bool isStartingPlayback = false;

@@ -5,6 +5,8 @@
 #include "app/SCORELOOMAppDelegate.h"
 #include "app/SourceDropArea.h"
 #include "app/WordmarkView.h"
+#include "pianoroll/PianoRollView.h"
+#include "services/EngineClient.h"
 
 #include <QApplication>
 #include <QFile>
@@ -99,6 +101,8 @@ private slots:
         QCOMPARE(controller.meter->text(), QStringLiteral("4/4"));
         QCOMPARE(controller.recentProjectsMenu->title(), QStringLiteral("Open Recent"));
         QCOMPARE(controller.quantizeGrid, std::optional<int>(-1));
+        QVERIFY(controller.engine && !controller.engine->isBusy());
+        QVERIFY(controller.pianoRoll);
         QVERIFY(!controller.window);
     }
 
