@@ -1,0 +1,76 @@
+#include "app/SCORELOOMAppDelegate.h"
+
+#include "app/ApplicationKeyMonitor.h"
+#include "app/ApplicationSetup.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QSize contentSize(1120, 720);
+const QSize minimumContentSize(850, 560);
+
+} // namespace
+
+void SCORELOOMAppDelegate::installAsApplicationDelegate()
+{
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SCORELOOMAppDelegate::applicationWillTerminate);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            applicationDidResignActive();
+    });
+    QTimer::singleShot(0, this, &SCORELOOMAppDelegate::applicationDidFinishLaunching);
+}
+
+void SCORELOOMAppDelegate::applicationDidFinishLaunching()
+{
+    if (window)
+        return;
+
+    applyBundleIcon();
+
+    auto *mainWindow = new QMainWindow;
+    mainWindow->setWindowTitle(QStringLiteral("Scoreloom — Audio-to-MIDI Transcriber"));
+    mainWindow->setCentralWidget(buildInterface());
+    mainWindow->setMinimumSize(minimumContentSize);
+    mainWindow->resize(contentSize);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), contentSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        mainWindow->move(frame.topLeft());
+    }
+    window = mainWindow;
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+
+    keyboardMonitor->install();
+}
+
+void SCORELOOMAppDelegate::applicationWillTerminate()
+{
+    removeNormalizedSource();
+    removeEditedSource();
+    if (keyboardMonitor)
+        keyboardMonitor->remove();
+}
+
+void SCORELOOMAppDelegate::applicationDidResignActive()
+{
+    velocityShortcutHeld = false;
+}
+
+void SCORELOOMAppDelegate::closeWindow()
+{
+    if (window)
+        window->close();
+}
+
+void SCORELOOMAppDelegate::openFilesHandedOver(const QList<QUrl> &files)
+{
+    if (!files.isEmpty())
+        callWhenProvided("applicationOpenFiles(QList<QUrl>)", files);
+}

@@ -1,0 +1,121 @@
+#include "app/SCORELOOMAppDelegate.h"
+
+#include "app/AnimatedStatusTextField.h"
+#include "app/ApplicationKeyMonitor.h"
+#include "app/EditorDividerHandle.h"
+#include "app/KnobHandle.h"
+#include "app/ReplaceOnClickTextField.h"
+#include "app/SettingsValues.h"
+#include "pianoroll/PianoRollView.h"
+#include "services/EngineClient.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+ReplaceOnClickTextField *makeCounter(const char *text)
+{
+    return new ReplaceOnClickTextField(QString::fromUtf8(text));
+}
+
+int clampedToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+SCORELOOMAppDelegate::SCORELOOMAppDelegate()
+{
+    engine = new EngineClient(EngineRuntimeSearch::forThisApplication(), this);
+    accountEmailField = new QLineEdit;
+    accountPasswordField = new QLineEdit;
+    accountPasswordField->setEchoMode(QLineEdit::Password);
+
+    barField = makeCounter("1");
+    beatField = makeCounter("1");
+    clock = makeCounter("00:00:00");
+    tempo = makeCounter("60");
+    meter = makeCounter("4/4");
+
+    pianoRoll = new PianoRollView;
+
+    recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
+
+    status = new AnimatedStatusTextField(QStringLiteral("Drop an audio recording or phone video to begin"));
+    progress = new QProgressBar;
+    cancel = new QPushButton(QStringLiteral("Cancel"));
+    gainHandle = new WaveformGainHandle;
+    pianoRollZoomHandle = new PianoRollZoomHandle;
+    controllerLanePicker = new QComboBox;
+    editorDivider = new EditorDividerHandle;
+
+    keyboardMonitor = new ApplicationKeyMonitor(this);
+
+    readSettings();
+}
+
+SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
+{
+    if (keyboardMonitor)
+        keyboardMonitor->remove();
+    delete window.data();
+    // Whatever the window's view tree did not take is still the controller's.
+    for (QWidget *widget : fixedWidgets()) {
+        if (widget && !widget->parentWidget())
+            delete widget;
+    }
+    delete recentProjectsMenu.data();
+}
+
+QList<QWidget *> SCORELOOMAppDelegate::fixedWidgets() const
+{
+    return {accountEmailField, accountPasswordField, barField, beatField, clock, tempo, meter, pianoRoll,
+            status, progress, cancel, gainHandle, pianoRollZoomHandle, controllerLanePicker, editorDivider};
+}
+
+void SCORELOOMAppDelegate::readSettings()
+{
+    using namespace SettingsValues;
+    const QSettings settings;
+
+    midiInputEnabled = readBool(settings, QStringLiteral("midiInputEnabled"), true);
+
+    // A MIDI unique id is 32 bits wide; anything outside that range listens to all sources.
+    if (settings.contains(QStringLiteral("midiInputUniqueID"))) {
+        const qint64 id = toInteger(settings.value(QStringLiteral("midiInputUniqueID")));
+        if (id >= std::numeric_limits<qint32>::min() && id <= std::numeric_limits<qint32>::max())
+            selectedMIDIInputUniqueID = qint32(id);
+    }
+
+    if (settings.contains(QStringLiteral("audioInputDeviceUID")))
+        selectedAudioInputUID = settings.value(QStringLiteral("audioInputDeviceUID")).toString();
+
+    selectedAudioInputChannels = QList<int>{0, 1};
+    if (const auto channels = integerList(settings.value(QStringLiteral("audioInputDeviceChannels")))) {
+        QList<int> list;
+        for (qint64 channel : *channels)
+            list.append(clampedToInt(channel));
+        selectedAudioInputChannels = list;
+    } else if (settings.contains(QStringLiteral("audioInputDeviceChannel"))) {
+        const qint64 channel = toInteger(settings.value(QStringLiteral("audioInputDeviceChannel")));
+        selectedAudioInputChannels = QList<int>{clampedToInt(channel)};
+    }
+
+    selectedControllerLaneCC = clampedToInt(readInteger(settings, QStringLiteral("controllerLaneCC"), 0));
+    autoBeatDetectionOn = readBool(settings, QStringLiteral("autoBeatDetectionOnImport"), true);
+    returnsToCursorOnStop = readBool(settings, QStringLiteral("returnsToCursorOnStop"), false);
+    const qint64 subdivision = readInteger(settings, QStringLiteral("pianoRollGridSubdivision"), 2);
+    pianoRollGridSubdivision = subdivision >= 1 && subdivision <= 4 ? int(subdivision) : 2;
+    pianoRollSnapEnabled = readBool(settings, QStringLiteral("pianoRollSnapEnabled"), true);
+    showsVelocityLane = readBool(settings, QStringLiteral("showsVelocityLane"), true);
+    showsMIDINoteNames = readBool(settings, QStringLiteral("showsMIDINoteNames"), true);
+}

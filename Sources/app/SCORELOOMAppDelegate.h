@@ -1,0 +1,232 @@
+#pragma once
+
+#include "model/MIDINotePreview.h"
+#include "model/PedalEvent.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QMetaMethod>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <optional>
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QProcess;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+class AnimatedStatusTextField;
+class EngineClient;
+class PianoRollView;
+class ApplicationKeyMonitor;
+class EditorDividerHandle;
+class PianoRollZoomHandle;
+class ReplaceOnClickTextField;
+class WaveformGainHandle;
+
+// The application controller: one object for the whole process. It owns every
+// long-lived view, engine and menu reference, the persisted view settings and the
+// document state. Its methods live in one file per topic, named
+// AppDelegate+Topic.cpp, in the directory of the subsystem that owns the topic.
+//
+// The state below is grouped by subsystem. Every subsystem's topic files and the
+// tests use it directly, so it is public. Widgets marked "fixed" are created with
+// the controller and never replaced; the window's view tree owns them once they
+// are placed, and the controller deletes the ones never placed.
+class SCORELOOMAppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    SCORELOOMAppDelegate();
+    ~SCORELOOMAppDelegate() override;
+
+    SCORELOOMAppDelegate(const SCORELOOMAppDelegate &) = delete;
+    SCORELOOMAppDelegate &operator=(const SCORELOOMAppDelegate &) = delete;
+
+    // ---- Lifecycle (AppDelegate+Lifecycle.cpp) ----
+
+    // Connects the application's quit and activation signals to the controller and
+    // queues applicationDidFinishLaunching() for the first turn of the event loop.
+    void installAsApplicationDelegate();
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    void applicationDidResignActive();
+    // Closes the main window as its close button would; the application then quits.
+    void closeWindow();
+    // Files given on the command line, the way the desktop hands them over.
+    void openFilesHandedOver(const QList<QUrl> &files);
+
+    // ---- Window content (AppDelegate+Layout.cpp) ----
+
+    QWidget *buildInterface();
+    QWidget *makeActivity();
+
+    // ---- Temporary source audio (AppDelegate+TemporaryAudio.cpp) ----
+
+    // The audio actually worked on: the normalised file, else the edited file,
+    // else the source; empty without a source.
+    QUrl effectiveSourceURL() const;
+    void removeNormalizedSource();
+    void removeEditedSource(const QUrl &except = {});
+
+    // ==== Group 1: transcription services ====
+    QPointer<EngineClient> engine; // fixed
+    std::optional<QUuid> activeAnalysisID;
+    std::optional<QUuid> activePreviewID;
+    bool activeAnalysisDetectsBeats = true;
+    std::optional<QUuid> activeNormalizationID;
+    bool activeAnalysisTranscribes = true;
+    QPointer<QLineEdit> accountEmailField;    // fixed
+    QPointer<QLineEdit> accountPasswordField; // fixed, password echo
+    bool isAccountSignInExpanded = false;
+    QPointer<QWidget> accountWindow;
+    std::optional<QString> desktopAccountMessage;
+    QPointer<QTimer> desktopRefreshTimer;
+    bool openingModelPicker = false;
+    bool updateCheckRunning = false;
+
+    // ==== Group 2: waveform and beat map ====
+    QPointer<ReplaceOnClickTextField> barField;  // fixed
+    QPointer<ReplaceOnClickTextField> beatField; // fixed
+    QPointer<ReplaceOnClickTextField> clock;     // fixed
+    QPointer<ReplaceOnClickTextField> tempo;     // fixed
+    QPointer<ReplaceOnClickTextField> meter;     // fixed
+    QHash<const QObject *, QString> counterValueBeforeEditing;
+    int meterNumerator = 4;
+    int meterDenominator = 4;
+    QPointer<QAbstractButton> tapButton;
+    QPointer<QAbstractButton> gridButton;
+    QPointer<QAbstractButton> curveButton;
+    QPointer<QAction> linkMenuItem;
+    QPointer<QAction> gridMenuItem;
+    QPointer<QAction> curveMenuItem;
+    bool isTapMode = false;
+    double tapModeRestartAllowedAt = 0; // seconds of system uptime
+
+    // ==== Group 3: piano-roll editor ====
+    QPointer<PianoRollView> pianoRoll; // fixed
+
+    // ==== Group 4: audio and MIDI input/output ====
+    bool isStartingPlayback = false;
+    std::optional<double> playbackStartPosition;
+    bool midiInputEnabled = true;                      // setting
+    std::optional<qint32> selectedMIDIInputUniqueID;   // setting; empty = all sources
+    bool hasReportedMissingAudioUnitForMIDI = false;
+    bool hasInitializedMIDISources = false;
+    QList<QAction *> midiPreviewModeMenuItems;
+    QPointer<QMenu> audioUnitInstrumentMenu;
+    QPointer<QAction> audioUnitEditorMenuItem;
+    QPointer<QMenu> midiInputMenu;
+    QPointer<QWidget> audioUnitEditorPanel;
+    QUrl recordingURL;
+    std::optional<double> recordingElapsedSeconds;
+    bool isRecordingArmed = false;
+    std::optional<QString> selectedAudioInputUID;      // setting; empty = system default
+    std::optional<QList<int>> selectedAudioInputChannels; // setting, 0-based
+    QList<QAction *> audioInputMenuItems;
+    bool metronomeEnabled = false;
+    float metronomeVolume = 0.8f;
+    std::optional<int> lastMetronomeBeatIndex;
+    bool isFinishingPlaybackAtEnd = false;
+
+    // ==== Group 5: project documents and workflow ====
+    QUrl sourceURL;
+    QUrl importedMIDIURL;
+    QUrl importedTempoMapURL;
+    QUrl normalizedSourceURL; // temporary, deleted at quit
+    QUrl editedSourceURL;     // temporary, deleted at quit
+    QUrl audioSaveURL;
+    std::optional<QUuid> activeAudioRenderID;
+    QList<QAction *> quantizationMenuItems;
+    QList<QAction *> strengthMenuItems;
+    QUrl exportedMIDIURL;
+    std::optional<int> quantizeGrid = -1; // empty = none, -1 = automatic, else points per beat
+    double quantizeStrength = 1.0;
+    QList<MIDINotePreview> generatedDiagnosticNotes;
+    QList<PedalEvent> generatedDiagnosticPedals;
+    std::optional<QDateTime> generatedDiagnosticDate;
+    QUrl transcriptionProjectURL;
+    QString projectPrimaryInstrument = QStringLiteral("Piano");
+    std::optional<QUuid> pendingSourceDownloadID;
+    std::optional<QJsonObject> pendingTranscriptionProject;
+    bool pendingNewProjectSetup = false;
+    QPointer<QMenu> recentProjectsMenu; // fixed, titled "Open Recent"
+
+    // ==== Group 6: application shell ====
+    QPointer<AnimatedStatusTextField> status; // fixed
+    QPointer<QProgressBar> progress;          // fixed
+    QPointer<QPushButton> cancel;             // fixed
+    QPointer<WaveformGainHandle> gainHandle;  // fixed
+    QPointer<PianoRollZoomHandle> pianoRollZoomHandle; // fixed
+    QPointer<QAction> midiRollMenuItem;
+    QPointer<QAction> pianoRollSnapMenuItem;
+    QPointer<QAction> controllerLaneMenuItem;
+    QList<QAction *> controllerLaneMenuItems;
+    QPointer<ApplicationKeyMonitor> keyboardMonitor;
+    bool velocityShortcutHeld = false;
+    QPointer<QComboBox> controllerLanePicker; // fixed
+    int selectedControllerLaneCC = 0;          // setting: 0 = velocity, 64 = sustain pedal
+    QPointer<EditorDividerHandle> editorDivider; // fixed
+    double editorGutterExpandedWidth = 54;
+    const double editorGutterCollapsedWidth = 14;
+    QPointer<QWidget> midiPreviewNook;
+    QPointer<QAction> centeredCursorMenuItem;
+    QPointer<QAction> pageCursorMenuItem;
+    QPointer<QAction> normalizeMenuItem;
+    QPointer<QAction> midiVisibilityMenuItem;
+    QPointer<QAction> drumNamesMenuItem;
+    QPointer<QAction> noteNamesMenuItem;
+    QPointer<QAction> autoBeatMenuItem;
+    QPointer<QAction> converterMenuItem;
+    QList<QAction *> pianoRollGridMenuItems;
+    bool autoBeatDetectionOn = true;   // setting
+    bool returnsToCursorOnStop = false; // setting
+    int pianoRollGridSubdivision = 2;  // setting, 1...4
+    bool pianoRollSnapEnabled = true;  // setting
+    bool showsVelocityLane = true;     // setting
+    bool showsMIDINoteNames = true;    // setting
+    bool normalizesWaveform = false;
+    bool showsMIDIKeyboardLegend = true;
+    bool showsMIDIRoll = true;
+    QPointer<QMainWindow> window;
+
+    // ==== Group 7: training data and annotation review ====
+    QPointer<QProcess> localTrainingWorker;
+    QUrl annotationManifestURL;
+    QList<QJsonObject> annotationClips;
+    std::optional<int> annotationClipIndex;
+    QList<MIDINotePreview> annotationNotes;
+
+private:
+    void readSettings();
+    QList<QWidget *> fixedWidgets() const;
+
+    // Calls the controller method with this normalised signature when a topic file
+    // declares it as Q_INVOKABLE; until the subsystem that owns it is built, the
+    // call does nothing. Answers whether the method exists.
+    template <typename Argument>
+    bool callWhenProvided(const char *signature, const Argument &argument);
+};
+
+template <typename Argument>
+bool SCORELOOMAppDelegate::callWhenProvided(const char *signature, const Argument &argument)
+{
+    const int index = metaObject()->indexOfMethod(signature);
+    if (index < 0)
+        return false;
+    const QGenericArgument typed(QMetaType::fromType<Argument>().name(), &argument);
+    metaObject()->method(index).invoke(this, Qt::DirectConnection, typed);
+    return true;
+}
