@@ -5,12 +5,11 @@
 
 #include "model/NumericConversion.h"
 #include "waveform/UpwardCanvas.h"
+#include "waveform/ColumnRaster.h"
 #include "waveform/WaveformPainting.h"
 
 #include <QFontDatabase>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -45,6 +44,23 @@ double intervalTempo(const QList<double> &beats, qsizetype i)
     const double d = beats[i + 1] - beats[i];
     const double bpm = d >= 0.05 ? std::max(60 / d, 20.0) : 1200;
     return std::min(bpm, 400.0);
+}
+
+// A curve from a to b that leaves and arrives horizontally (control points
+// halfway across at the heights of its ends), stroked in pieces about one pixel
+// wide.
+void strokeEasedCurve(ColumnRaster &raster, QPointF a, QPointF b, double width, const QColor &color)
+{
+    const double middle = (a.x() + b.x()) / 2;
+    const QPointF c1(middle, a.y()), c2(middle, b.y());
+    const int pieces = std::clamp(int(std::ceil(std::abs(b.x() - a.x()) + std::abs(b.y() - a.y()) / 4)), 2, 256);
+    QPointF from = a;
+    for (int k = 1; k <= pieces; ++k) {
+        const double t = double(k) / pieces, s = 1 - t;
+        const QPointF to = s * s * s * a + 3 * s * s * t * c1 + 3 * s * t * t * c2 + t * t * t * b;
+        raster.strokeSegment(from.x(), from.y(), to.x(), to.y(), width, color);
+        from = to;
+    }
 }
 
 } // namespace
@@ -97,31 +113,39 @@ void WaveformView::drawEditor(QPainter &painter, const AnalysisSnapshot &snapsho
     inputs.devicePixelRatio = painter.device()->devicePixelRatioF();
     if (!staticLayersDrawnFrom_ || *staticLayersDrawnFrom_ != inputs) {
         const qreal ratio = inputs.devicePixelRatio;
-        staticLayers_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        const QSize pixels = size() * ratio;
+        if (staticLayers_.size() != pixels)
+            staticLayers_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         staticLayers_.setDevicePixelRatio(ratio);
-        staticLayers_.fill(Qt::black);
-        QPainter layers(&staticLayers_);
-        layers.setRenderHint(QPainter::Antialiasing);
-        drawStaticLayers(layers, snapshot);
+        for (int row = 0; row < staticLayers_.height(); ++row) {
+            QRgb *line = reinterpret_cast<QRgb *>(staticLayers_.scanLine(row));
+            std::fill(line, line + staticLayers_.width(), qRgba(0, 0, 0, 255));
+        }
+        drawStaticLayers(staticLayers_, snapshot);
         staticLayersDrawnFrom_ = std::move(inputs);
     }
     painter.drawImage(QPointF(0, 0), staticLayers_);
     drawCursors(painter, snapshot);
 }
 
-void WaveformView::drawStaticLayers(QPainter &painter, const AnalysisSnapshot &snapshot) const
+void WaveformView::drawStaticLayers(QImage &image, const AnalysisSnapshot &snapshot) const
 {
-    drawWaveform(painter, snapshot);
-    if (showsTempo_)
-        drawTempoCurve(painter, snapshot);
-    if (showsBeats_)
-        drawBeats(painter, snapshot);
-    drawTrim(painter, snapshot);
+    {
+        ColumnRaster raster(image);
+        drawWaveform(raster, snapshot);
+        if (showsTempo_)
+            drawTempoCurve(raster, snapshot);
+        if (showsBeats_)
+            drawBeats(raster, snapshot);
+        drawTrim(raster, snapshot);
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     drawTimeline(painter, snapshot);
     drawScrollbar(painter, snapshot);
 }
 
-void WaveformView::drawWaveform(QPainter &painter, const AnalysisSnapshot &snapshot) const
+void WaveformView::drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const
 {
     const UpwardCanvas up = canvas();
     const AxisGeometry axis = axisGeometry();
@@ -138,19 +162,27 @@ void WaveformView::drawWaveform(QPainter &painter, const AnalysisSnapshot &snaps
         reach[size_t(c)] = std::min(peakLevels_.valueAt(levels, t, snapshot.duration) * gain * amplitude, amplitude);
     }
 
-    QPolygonF outline;
-    outline.reserve(2 * columns + 3);
-    outline << up.point(0, baseline);
-    for (int c = 0; c <= columns; ++c)
-        outline << up.point(c, baseline + reach[size_t(c)]);
-    for (int c = columns; c >= 0; --c)
-        outline << up.point(c, baseline - reach[size_t(c)]);
-    painter.setPen(stroke(rgba(0.46, 0.2, 0.78, 0.96), 0.8));
-    painter.setBrush(rgba(0.13, 0.055, 0.29, 0.94));
-    painter.drawPolygon(outline);
+    // The mirrored envelope, one column at a time, then its outline on top.
+    std::vector<double> tops(reach.size()), bottoms(reach.size());
+    for (size_t c = 0; c < reach.size(); ++c) {
+        tops[c] = up.y(baseline + reach[c]);
+        bottoms[c] = up.y(baseline - reach[c]);
+    }
+    raster.fillBetweenPolylines(0, 1, tops, bottoms, rgba(0.13, 0.055, 0.29, 0.94));
+    const QColor outline = rgba(0.46, 0.2, 0.78, 0.96);
+    constexpr double outlineWidth = 0.8;
+    for (int c = 0; c < columns; ++c) {
+        const double r0 = reach[size_t(c)], r1 = reach[size_t(c) + 1];
+        raster.strokeSegment(c, up.y(baseline + r0), c + 1, up.y(baseline + r1), outlineWidth, outline);
+        raster.strokeSegment(c, up.y(baseline - r0), c + 1, up.y(baseline - r1), outlineWidth, outline);
+    }
+    for (int c : {0, columns}) {
+        const double r = reach[size_t(c)];
+        raster.strokeSegment(c, up.y(baseline + r), c, up.y(baseline - r), outlineWidth, outline);
+    }
 }
 
-void WaveformView::drawTempoCurve(QPainter &painter, const AnalysisSnapshot &) const
+void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &) const
 {
     const qsizetype count = beats_.size();
     if (count < 3)
@@ -179,9 +211,9 @@ void WaveformView::drawTempoCurve(QPainter &painter, const AnalysisSnapshot &) c
     const qsizetype step = half < 1 ? std::max<qsizetype>(intervals, 1) : (intervals >= half ? intervals / half : 1);
 
     const UpwardCanvas up = canvas();
-    QPainterPath curve;
-    bool started = false;
-    QPointF previous;
+    const QColor color = rgba(0.85, 0.29, 0.78, 0.42);
+    constexpr double lineWidth = 1.5;
+    std::optional<QPointF> previous;
     for (qsizetype k = 0; k < intervals; k += step) {
         const qsizetype i = first - 1 + k;
         const double x = axis.xForTime(beats_[i]);
@@ -189,44 +221,74 @@ void WaveformView::drawTempoCurve(QPainter &painter, const AnalysisSnapshot &) c
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
         const QPointF point = up.point(x, y);
-        if (!started) {
-            curve.moveTo(point);
-            started = true;
-        } else {
-            const double middle = (previous.x() + point.x()) / 2;
-            curve.cubicTo(QPointF(middle, previous.y()), QPointF(middle, point.y()), point);
-        }
+        if (previous)
+            strokeEasedCurve(raster, *previous, point, lineWidth, color);
         previous = point;
     }
-    painter.setPen(stroke(rgba(0.85, 0.29, 0.78, 0.42), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(curve);
 }
 
-void WaveformView::drawBeats(QPainter &painter, const AnalysisSnapshot &) const
+void WaveformView::drawBeats(ColumnRaster &raster, const AnalysisSnapshot &) const
 {
     const AxisGeometry axis = axisGeometry();
     const UpwardCanvas up = canvas();
-    const double top = height();
     const BeatIndexRange visible = beatIndexRange(viewStart_, axis.visibleEnd());
 
-    const QPen barLine = stroke(rgba(1, 0.73, 0.18, 0.78), 1.25);
-    const QPen beatLine = stroke(white(0.75, 0.24), 0.75);
+    const QColor barLine = rgba(1, 0.73, 0.18, 0.78);
+    const QColor beatLine = white(0.75, 0.24);
+    constexpr double barLineWidth = 1.25;
+    constexpr double beatLineWidth = 0.75;
     const QColor selectedFlag = rgba(0.68, 0.4, 1, 1);
     const QColor barFlag = rgba(1, 0.76, 0.25, 0.95);
     const QColor beatFlag = white(0.74, 0.72);
+
+    // Above and below the flags every line is the same from row to row; in the
+    // flag band each line and its flag are painted in beat order.
+    ColumnRaster::VerticalStrips lines;
+    for (qsizetype i = visible.lower; i < visible.upper; ++i) {
+        const double x = axis.xForTime(beats_[i]);
+        const double half = (barStarts_.contains(int(i)) ? barLineWidth : beatLineWidth) / 2;
+        lines.add(x - half, x + half, barStarts_.contains(int(i)) ? barLine : beatLine);
+    }
+    raster.fillStrips(lines, up.y(height()), up.y(flagBottom + flagHeight));
+    raster.fillStrips(lines, up.y(flagBottom), up.y(rulerHeight));
+
+    // The flags' rounded corners: how far a row's run is pulled in at each end.
+    constexpr double flagRadius = 1.5;
+    auto cornerInset = [&](double fromEdge) {
+        if (fromEdge >= flagRadius)
+            return 0.0;
+        const double d = flagRadius - std::max(fromEdge, 0.0);
+        return flagRadius - std::sqrt(std::max(flagRadius * flagRadius - d * d, 0.0));
+    };
+    const double bandTop = up.y(flagBottom + flagHeight);
+    ColumnRaster::RowBand band(raster, bandTop, bandTop + flagHeight);
+    std::vector<double> insets(size_t(band.rowCount()));
+    for (int k = 0; k < band.rowCount(); ++k) {
+        const double y = band.rowMiddle(k) - bandTop;
+        insets[size_t(k)] = cornerInset(std::min(y, flagHeight - y));
+    }
+    float barLineColor[4], beatLineColor[4], selectedFlagColor[4], barFlagColor[4], beatFlagColor[4];
+    ColumnRaster::premultiply(barLine, barLineColor);
+    ColumnRaster::premultiply(beatLine, beatLineColor);
+    ColumnRaster::premultiply(selectedFlag, selectedFlagColor);
+    ColumnRaster::premultiply(barFlag, barFlagColor);
+    ColumnRaster::premultiply(beatFlag, beatFlagColor);
     for (qsizetype i = visible.lower; i < visible.upper; ++i) {
         const double x = axis.xForTime(beats_[i]);
         const bool isBarStart = barStarts_.contains(int(i));
-        painter.setPen(isBarStart ? barLine : beatLine);
-        painter.drawLine(up.point(x, rulerHeight), up.point(x, top));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(selectedBeatIndices_.contains(int(i)) ? selectedFlag : isBarStart ? barFlag : beatFlag);
-        painter.drawRoundedRect(up.rect(x - 4, flagBottom, 8, flagHeight), 1.5, 1.5);
+        const double half = (isBarStart ? barLineWidth : beatLineWidth) / 2;
+        const float *flag = selectedBeatIndices_.contains(int(i)) ? selectedFlagColor
+                            : isBarStart                         ? barFlagColor
+                                                                 : beatFlagColor;
+        for (int k = 0; k < band.rowCount(); ++k) {
+            band.add(k, x - half, x + half, isBarStart ? barLineColor : beatLineColor);
+            band.add(k, x - 4 + insets[size_t(k)], x + 4 - insets[size_t(k)], flag);
+        }
     }
+    band.finish();
 }
 
-void WaveformView::drawTrim(QPainter &painter, const AnalysisSnapshot &) const
+void WaveformView::drawTrim(ColumnRaster &raster, const AnalysisSnapshot &) const
 {
     const AxisGeometry axis = axisGeometry();
     const UpwardCanvas up = canvas();
@@ -234,19 +296,22 @@ void WaveformView::drawTrim(QPainter &painter, const AnalysisSnapshot &) const
     const double h = height();
     const double xs = axis.xForTime(trimStart_);
     const double xe = axis.xForTime(trimEnd_);
+    const double shadeTop = up.y(h);
+    const double shadeBottom = up.y(trimShadeBottom);
 
     const QColor shade = white(0.02, 1);
-    painter.fillRect(up.rect(0, trimShadeBottom, std::max(xs, 0.0), h - trimShadeBottom), shade);
-    painter.fillRect(up.rect(xe, trimShadeBottom, std::max(w - xe, 0.0), h - trimShadeBottom), shade);
+    raster.fillRect(0, std::max(xs, 0.0), shadeTop, shadeBottom, shade);
+    raster.fillRect(xe, xe + std::max(w - xe, 0.0), shadeTop, shadeBottom, shade);
 
-    painter.setPen(stroke(white(1, 0.82), 2));
-    painter.drawLine(up.point(xs, trimShadeBottom), up.point(xs, h));
-    painter.drawLine(up.point(xe, trimShadeBottom), up.point(xe, h));
+    const QColor line = white(1, 0.82);
+    raster.fillRect(xs - 1, xs + 1, shadeTop, shadeBottom, line);
+    raster.fillRect(xe - 1, xe + 1, shadeTop, shadeBottom, line);
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPolygon(QPolygonF{up.point(xs, h - 1), up.point(xs + 12, h - 1), up.point(xs, h - 13)});
-    painter.drawPolygon(QPolygonF{up.point(xe, h - 1), up.point(xe - 12, h - 1), up.point(xe, h - 13)});
+    // The flags: right triangles hanging from one point below the top edge.
+    const double flagTop = up.y(h - 1);
+    const double flagTip = up.y(h - 13);
+    raster.fillBetween(xs, xs + 12, flagTop, flagTop, flagTip, flagTop, Qt::white);
+    raster.fillBetween(xe - 12, xe, flagTop, flagTop, flagTop, flagTip, Qt::white);
 }
 
 void WaveformView::drawCursors(QPainter &painter, const AnalysisSnapshot &) const

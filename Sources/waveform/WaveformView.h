@@ -18,6 +18,7 @@ class QMenu;
 class QPainter;
 class QTimer;
 struct UpwardCanvas;
+class ColumnRaster;
 
 // The audio editor strip: the analysed waveform with its beat map, tempo curve,
 // trim range, edit cursor, playback line, seconds ruler and scrollbar. It owns
@@ -184,11 +185,11 @@ private:
     // frames are kept in staticLayers_ and repainted only when what they show
     // changes.
     void drawEditor(QPainter &painter, const AnalysisSnapshot &snapshot);
-    void drawStaticLayers(QPainter &painter, const AnalysisSnapshot &snapshot) const;
-    void drawWaveform(QPainter &painter, const AnalysisSnapshot &snapshot) const;
-    void drawTempoCurve(QPainter &painter, const AnalysisSnapshot &snapshot) const;
-    void drawBeats(QPainter &painter, const AnalysisSnapshot &snapshot) const;
-    void drawTrim(QPainter &painter, const AnalysisSnapshot &snapshot) const;
+    void drawStaticLayers(QImage &image, const AnalysisSnapshot &snapshot) const;
+    void drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
+    void drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
+    void drawBeats(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
+    void drawTrim(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
     void drawCursors(QPainter &painter, const AnalysisSnapshot &snapshot) const;
     void drawTimeline(QPainter &painter, const AnalysisSnapshot &snapshot) const;
     void drawScrollbar(QPainter &painter, const AnalysisSnapshot &snapshot) const;
