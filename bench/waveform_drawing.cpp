@@ -47,10 +47,6 @@ void fullRepaint(benchmark::State &state, double zoom)
 }
 
 void FullRepaintZoomedOut(benchmark::State &state) { fullRepaint(state, 1); }
-void NoBeats(benchmark::State &state) { Stage st(1); st.view.setShowsBeats(false); bool t=false; for (auto _ : state) { st.view.setVerticalGain(t?1:1.0001); t=!t; st.paint(); } }
-void NoBeatsNoTempo(benchmark::State &state) { Stage st(1); st.view.setShowsBeats(false); st.view.setShowsTempo(false); bool t=false; for (auto _ : state) { st.view.setVerticalGain(t?1:1.0001); t=!t; st.paint(); } }
-BENCHMARK(NoBeats)->Unit(benchmark::kMillisecond);
-BENCHMARK(NoBeatsNoTempo)->Unit(benchmark::kMillisecond);
 
 void FullRepaintZoomedIn(benchmark::State &state) { fullRepaint(state, 16); }
 void FullRepaintZoomedFullyIn(benchmark::State &state) { fullRepaint(state, 2400); }
