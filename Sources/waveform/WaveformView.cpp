@@ -135,20 +135,17 @@ void WaveformView::rebuildPeakLevels()
 
 void WaveformView::setBeats(QList<double> beats)
 {
-    beats_ = std::move(beats);
-    update();
+    storeAndRedraw(beats_, std::move(beats));
 }
 
 void WaveformView::setBarStarts(QSet<int> barStarts)
 {
-    barStarts_ = std::move(barStarts);
-    update();
+    storeAndRedraw(barStarts_, std::move(barStarts));
 }
 
 void WaveformView::setSelectedBeatIndices(QSet<int> indices)
 {
-    selectedBeatIndices_ = std::move(indices);
-    update();
+    storeAndRedraw(selectedBeatIndices_, std::move(indices));
 }
 
 bool WaveformView::clearSelection()
@@ -167,14 +164,12 @@ QSet<int> WaveformView::activelyDraggedBeatIndices() const
 
 void WaveformView::setTrimStart(double seconds)
 {
-    trimStart_ = seconds;
-    update();
+    storeAndRedraw(trimStart_, seconds);
 }
 
 void WaveformView::setTrimEnd(double seconds)
 {
-    trimEnd_ = seconds;
-    update();
+    storeAndRedraw(trimEnd_, seconds);
 }
 
 void WaveformView::setVerticalGain(double gain)
@@ -192,14 +187,12 @@ void WaveformView::setMeterNumerator(int numerator)
 
 void WaveformView::setShowsBeats(bool shows)
 {
-    showsBeats_ = shows;
-    update();
+    storeAndRedraw(showsBeats_, shows);
 }
 
 void WaveformView::setShowsTempo(bool shows)
 {
-    showsTempo_ = shows;
-    update();
+    storeAndRedraw(showsTempo_, shows);
 }
 
 void WaveformView::setLocksBeatGrid(bool locks)
@@ -209,20 +202,17 @@ void WaveformView::setLocksBeatGrid(bool locks)
 
 void WaveformView::setNormalizesWaveform(bool normalizes)
 {
-    normalizesWaveform_ = normalizes;
-    update();
+    storeAndRedraw(normalizesWaveform_, normalizes);
 }
 
 void WaveformView::setAnalyzing(bool analyzing)
 {
-    isAnalyzing_ = analyzing;
-    update();
+    storeAndRedraw(isAnalyzing_, analyzing);
 }
 
 void WaveformView::setAnalysisProgress(double percent)
 {
-    analysisProgress_ = percent;
-    update();
+    storeAndRedraw(analysisProgress_, percent);
 }
 
 void WaveformView::setAnalysisMessage(const QString &message)
@@ -235,8 +225,7 @@ void WaveformView::setAnalysisMessage(const QString &message)
 
 void WaveformView::setEmptyPrompt(const QString &prompt)
 {
-    emptyPrompt_ = prompt;
-    update();
+    storeAndRedraw(emptyPrompt_, prompt);
 }
 
 void WaveformView::setPlaceholderAlignmentView(QWidget *view)

@@ -177,6 +177,12 @@ protected:
 
 private:
     double now() const { return clock_(); }
+    template <typename Field, typename Value>
+    void storeAndRedraw(Field &field, Value &&value)
+    {
+        field = std::forward<Value>(value);
+        update();
+    }
     void animationTick();
     QRect editCursorUpdateRect() const;
 
