@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 // The horizontal geometry of the shared time axis: D the analysed duration,
@@ -32,6 +34,9 @@ struct AxisGeometry {
         return (t - viewStart) / span() * width;
     }
 
+    // Seconds per point of width, the axis's pixel step.
+    double secondsPerPoint() const { return span() / (width < 1 ? 1 : width); }
+
     double timeForX(double x) const
     {
         if (!isUsable())
@@ -42,6 +47,26 @@ struct AxisGeometry {
     double visibleEnd() const { return viewStart + span(); }
     bool isVisible(double t) const { return t >= viewStart && t <= visibleEnd(); }
 };
+
+// A half-open range [lower, upper) of indices into an ascending beat list.
+struct BeatIndexRange {
+    qsizetype lower = 0;
+    qsizetype upper = 0;
+    bool isEmpty() const { return upper <= lower; }
+    bool operator==(const BeatIndexRange &) const = default;
+};
+
+// The beats with a <= beat <= b, found by bisection over ascending `beats`.
+inline BeatIndexRange beatIndexRange(const QList<double> &beats, double a, double b)
+{
+    const double above = b == std::numeric_limits<double>::infinity()
+                             ? b
+                             : std::nextafter(b, std::numeric_limits<double>::infinity());
+    const auto lower = std::lower_bound(beats.begin(), beats.end(), a);
+    const auto upper = std::lower_bound(beats.begin(), beats.end(), above);
+    const qsizetype first = lower - beats.begin();
+    return {first, std::max(first, qsizetype(upper - beats.begin()))};
+}
 
 // What the piano roll, its lanes and the gutter read of the waveform view, and
 // the only ways they may move the axis. The waveform view implements it; the

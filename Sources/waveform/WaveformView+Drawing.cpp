@@ -1,0 +1,396 @@
+// The editor's layers: waveform, tempo curve, beats, trim, cursors, seconds
+// ruler and scrollbar, in the order they are painted.
+
+#include "waveform/WaveformView.h"
+
+#include "model/NumericConversion.h"
+#include "waveform/UpwardCanvas.h"
+#include "waveform/ColumnRaster.h"
+#include "waveform/WaveformPainting.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace waveformpaint;
+
+namespace {
+
+// Bands of the editor, measured up from the bottom edge.
+constexpr double scrollbarHeight = 14;
+constexpr double rulerHeight = 22;
+constexpr double flagBottom = 23;
+constexpr double flagHeight = 7;
+constexpr double trimShadeBottom = 30;
+constexpr double tempoBottom = 42;
+constexpr double tempoHeight = 66;
+constexpr double waveformRaise = 9;
+
+double waveformAmplitude(double height)
+{
+    return std::max(0.39 * height, 20.0);
+}
+
+int columnCount(double width)
+{
+    return std::max(1, numeric::saturatingTruncateInt(std::ceil(width)));
+}
+
+// The tempo of the beat interval starting at beat i, in beats per minute.
+double intervalTempo(const QList<double> &beats, qsizetype i)
+{
+    const double d = beats[i + 1] - beats[i];
+    const double bpm = d >= 0.05 ? std::max(60 / d, 20.0) : 1200;
+    return std::min(bpm, 400.0);
+}
+
+// A curve from a to b that leaves and arrives horizontally (control points
+// halfway across at the heights of its ends), stroked in pieces about one pixel
+// wide.
+void strokeEasedCurve(ColumnRaster &raster, QPointF a, QPointF b, double width, const QColor &color)
+{
+    const double middle = (a.x() + b.x()) / 2;
+    const QPointF c1(middle, a.y()), c2(middle, b.y());
+    const int pieces = std::clamp(int(std::ceil(std::abs(b.x() - a.x()) + std::abs(b.y() - a.y()) / 4)), 2, 256);
+    QPointF from = a;
+    for (int k = 1; k <= pieces; ++k) {
+        const double t = double(k) / pieces, s = 1 - t;
+        const QPointF to = s * s * s * a + 3 * s * s * t * c1 + 3 * s * t * t * c2 + t * t * t * b;
+        raster.strokeSegment(from.x(), from.y(), to.x(), to.y(), width, color);
+        from = to;
+    }
+}
+
+} // namespace
+
+UpwardCanvas WaveformView::canvas() const
+{
+    return UpwardCanvas{double(height())};
+}
+
+void WaveformView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (liveRecordingPeaks_)
+        drawLiveRecording(painter, *liveRecordingPeaks_);
+    else if (isAnalyzing_)
+        drawAnalysisOverlay(painter);
+    else if (snapshot_ && !snapshot_->peaks.isEmpty() && snapshot_->duration > 0)
+        drawEditor(painter, *snapshot_);
+    else
+        drawEmptyPrompt(painter);
+    drawBorder(painter);
+}
+
+WaveformView::StaticLayerInputs WaveformView::staticLayerInputs() const
+{
+    StaticLayerInputs inputs;
+    inputs.snapshotGeneration = snapshotGeneration_;
+    inputs.size = size();
+    inputs.beats = beats_;
+    inputs.barStarts = barStarts_;
+    inputs.selectedBeatIndices = selectedBeatIndices_;
+    inputs.trimStart = trimStart_;
+    inputs.trimEnd = trimEnd_;
+    inputs.zoom = zoom_;
+    inputs.viewStart = viewStart_;
+    inputs.gain = verticalGain_ * (normalizesWaveform_ ? waveformNormalizationGain_ : 1);
+    inputs.showsBeats = showsBeats_;
+    inputs.showsTempo = showsTempo_;
+    return inputs;
+}
+
+// Only the cursors move from frame to frame; the layers under and around them
+// are kept as one image. The cursors lie above the ruler band, so painting them
+// after the ruler and scrollbar gives the same pixels as painting them before.
+void WaveformView::drawEditor(QPainter &painter, const AnalysisSnapshot &snapshot)
+{
+    StaticLayerInputs inputs = staticLayerInputs();
+    inputs.devicePixelRatio = painter.device()->devicePixelRatioF();
+    if (!staticLayersDrawnFrom_ || *staticLayersDrawnFrom_ != inputs) {
+        const qreal ratio = inputs.devicePixelRatio;
+        const QSize pixels = size() * ratio;
+        if (staticLayers_.size() != pixels)
+            staticLayers_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        staticLayers_.setDevicePixelRatio(ratio);
+        for (int row = 0; row < staticLayers_.height(); ++row) {
+            QRgb *line = reinterpret_cast<QRgb *>(staticLayers_.scanLine(row));
+            std::fill(line, line + staticLayers_.width(), qRgba(0, 0, 0, 255));
+        }
+        drawStaticLayers(staticLayers_, snapshot);
+        staticLayersDrawnFrom_ = std::move(inputs);
+    }
+    painter.drawImage(QPointF(0, 0), staticLayers_);
+    drawCursors(painter, snapshot);
+}
+
+void WaveformView::drawStaticLayers(QImage &image, const AnalysisSnapshot &snapshot) const
+{
+    {
+        ColumnRaster raster(image);
+        drawWaveform(raster, snapshot);
+        if (showsTempo_)
+            drawTempoCurve(raster, snapshot);
+        if (showsBeats_)
+            drawBeats(raster, snapshot);
+        drawTrim(raster, snapshot);
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawTimeline(painter, snapshot);
+    drawScrollbar(painter, snapshot);
+}
+
+void WaveformView::drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const
+{
+    const UpwardCanvas up = canvas();
+    const AxisGeometry axis = axisGeometry();
+    const int columns = columnCount(axis.width);
+    const double gain = verticalGain_ * (normalizesWaveform_ ? waveformNormalizationGain_ : 1);
+    const double baseline = height() / 2.0 + waveformRaise;
+    const double amplitude = waveformAmplitude(height());
+    const double span = axis.span();
+
+    const PeakPyramid::LevelChoice levels = peakLevels_.chooseLevels(span, snapshot.duration, columns);
+    std::vector<double> reach(size_t(columns) + 1);
+    for (int c = 0; c <= columns; ++c) {
+        const double t = double(c) / columns * span + viewStart_;
+        reach[size_t(c)] = std::min(peakLevels_.valueAt(levels, t, snapshot.duration) * gain * amplitude, amplitude);
+    }
+
+    // The mirrored envelope, one column at a time, then its outline on top.
+    std::vector<double> tops(reach.size()), bottoms(reach.size());
+    for (size_t c = 0; c < reach.size(); ++c) {
+        tops[c] = up.y(baseline + reach[c]);
+        bottoms[c] = up.y(baseline - reach[c]);
+    }
+    raster.fillBetweenPolylines(0, 1, tops, bottoms, rgba(0.13, 0.055, 0.29, 0.94));
+    const QColor outline = rgba(0.46, 0.2, 0.78, 0.96);
+    constexpr double outlineWidth = 0.8;
+    for (int c = 0; c < columns; ++c) {
+        const double r0 = reach[size_t(c)], r1 = reach[size_t(c) + 1];
+        raster.strokeSegment(c, up.y(baseline + r0), c + 1, up.y(baseline + r1), outlineWidth, outline);
+        raster.strokeSegment(c, up.y(baseline - r0), c + 1, up.y(baseline - r1), outlineWidth, outline);
+    }
+    for (int c : {0, columns}) {
+        const double r = reach[size_t(c)];
+        raster.strokeSegment(c, up.y(baseline + r), c, up.y(baseline - r), outlineWidth, outline);
+    }
+}
+
+void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &) const
+{
+    const qsizetype count = beats_.size();
+    if (count < 3)
+        return;
+    const AxisGeometry axis = axisGeometry();
+    const BeatIndexRange visible = beatIndexRange(viewStart_, axis.visibleEnd());
+    if (visible.isEmpty())
+        return;
+    const qsizetype first = std::max<qsizetype>(visible.lower, 1);
+    const qsizetype last = std::min<qsizetype>(visible.upper, count - 1);
+    if (first > last)
+        return;
+
+    // Intervals first - 1 ... last - 1: the one reaching in from the left edge too.
+    const qsizetype intervals = last - first + 1;
+    double lowest = intervalTempo(beats_, first - 1);
+    double highest = lowest;
+    for (qsizetype i = first; i < last; ++i) {
+        const double bpm = intervalTempo(beats_, i);
+        lowest = std::min(lowest, bpm);
+        highest = std::max(highest, bpm);
+    }
+    const double range = std::max(highest - lowest, 1.0);
+
+    const qsizetype half = qsizetype(0.5 * axis.width);
+    const qsizetype step = half < 1 ? std::max<qsizetype>(intervals, 1) : (intervals >= half ? intervals / half : 1);
+
+    const UpwardCanvas up = canvas();
+    const QColor color = rgba(0.85, 0.29, 0.78, 0.42);
+    constexpr double lineWidth = 1.5;
+    std::optional<QPointF> previous;
+    for (qsizetype k = 0; k < intervals; k += step) {
+        const qsizetype i = first - 1 + k;
+        const double x = axis.xForTime(beats_[i]);
+        const double y = (intervalTempo(beats_, i) - lowest) / range * tempoHeight + tempoBottom;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        const QPointF point = up.point(x, y);
+        if (previous)
+            strokeEasedCurve(raster, *previous, point, lineWidth, color);
+        previous = point;
+    }
+}
+
+void WaveformView::drawBeats(ColumnRaster &raster, const AnalysisSnapshot &) const
+{
+    const AxisGeometry axis = axisGeometry();
+    const UpwardCanvas up = canvas();
+    const BeatIndexRange visible = beatIndexRange(viewStart_, axis.visibleEnd());
+
+    const QColor barLine = rgba(1, 0.73, 0.18, 0.78);
+    const QColor beatLine = white(0.75, 0.24);
+    constexpr double barLineWidth = 1.25;
+    constexpr double beatLineWidth = 0.75;
+    const QColor selectedFlag = rgba(0.68, 0.4, 1, 1);
+    const QColor barFlag = rgba(1, 0.76, 0.25, 0.95);
+    const QColor beatFlag = white(0.74, 0.72);
+
+    // Above and below the flags every line is the same from row to row; in the
+    // flag band each line and its flag are painted in beat order.
+    ColumnRaster::VerticalStrips lines;
+    for (qsizetype i = visible.lower; i < visible.upper; ++i) {
+        const double x = axis.xForTime(beats_[i]);
+        const double half = (barStarts_.contains(int(i)) ? barLineWidth : beatLineWidth) / 2;
+        lines.add(x - half, x + half, barStarts_.contains(int(i)) ? barLine : beatLine);
+    }
+    raster.fillStrips(lines, up.y(height()), up.y(flagBottom + flagHeight));
+    raster.fillStrips(lines, up.y(flagBottom), up.y(rulerHeight));
+
+    // The flags' rounded corners: how far a row's run is pulled in at each end.
+    constexpr double flagRadius = 1.5;
+    auto cornerInset = [&](double fromEdge) {
+        if (fromEdge >= flagRadius)
+            return 0.0;
+        const double d = flagRadius - std::max(fromEdge, 0.0);
+        return flagRadius - std::sqrt(std::max(flagRadius * flagRadius - d * d, 0.0));
+    };
+    const double bandTop = up.y(flagBottom + flagHeight);
+    ColumnRaster::RowBand band(raster, bandTop, bandTop + flagHeight);
+    std::vector<double> insets(size_t(band.rowCount()));
+    for (int k = 0; k < band.rowCount(); ++k) {
+        const double y = band.rowMiddle(k) - bandTop;
+        insets[size_t(k)] = cornerInset(std::min(y, flagHeight - y));
+    }
+    float barLineColor[4], beatLineColor[4], selectedFlagColor[4], barFlagColor[4], beatFlagColor[4];
+    ColumnRaster::premultiply(barLine, barLineColor);
+    ColumnRaster::premultiply(beatLine, beatLineColor);
+    ColumnRaster::premultiply(selectedFlag, selectedFlagColor);
+    ColumnRaster::premultiply(barFlag, barFlagColor);
+    ColumnRaster::premultiply(beatFlag, beatFlagColor);
+    for (qsizetype i = visible.lower; i < visible.upper; ++i) {
+        const double x = axis.xForTime(beats_[i]);
+        const bool isBarStart = barStarts_.contains(int(i));
+        const double half = (isBarStart ? barLineWidth : beatLineWidth) / 2;
+        const float *flag = selectedBeatIndices_.contains(int(i)) ? selectedFlagColor
+                            : isBarStart                         ? barFlagColor
+                                                                 : beatFlagColor;
+        for (int k = 0; k < band.rowCount(); ++k) {
+            band.add(k, x - half, x + half, isBarStart ? barLineColor : beatLineColor);
+            band.add(k, x - 4 + insets[size_t(k)], x + 4 - insets[size_t(k)], flag);
+        }
+    }
+    band.finish();
+}
+
+void WaveformView::drawTrim(ColumnRaster &raster, const AnalysisSnapshot &) const
+{
+    const AxisGeometry axis = axisGeometry();
+    const UpwardCanvas up = canvas();
+    const double w = width();
+    const double h = height();
+    const double xs = axis.xForTime(trimStart_);
+    const double xe = axis.xForTime(trimEnd_);
+    const double shadeTop = up.y(h);
+    const double shadeBottom = up.y(trimShadeBottom);
+
+    const QColor shade = white(0.02, 1);
+    raster.fillRect(0, std::max(xs, 0.0), shadeTop, shadeBottom, shade);
+    raster.fillRect(xe, xe + std::max(w - xe, 0.0), shadeTop, shadeBottom, shade);
+
+    const QColor line = white(1, 0.82);
+    raster.fillRect(xs - 1, xs + 1, shadeTop, shadeBottom, line);
+    raster.fillRect(xe - 1, xe + 1, shadeTop, shadeBottom, line);
+
+    // The flags: right triangles hanging from one point below the top edge.
+    const double flagTop = up.y(h - 1);
+    const double flagTip = up.y(h - 13);
+    raster.fillBetween(xs, xs + 12, flagTop, flagTop, flagTip, flagTop, Qt::white);
+    raster.fillBetween(xe - 12, xe, flagTop, flagTop, flagTop, flagTip, Qt::white);
+}
+
+void WaveformView::drawCursors(QPainter &painter, const AnalysisSnapshot &) const
+{
+    const AxisGeometry axis = axisGeometry();
+    const UpwardCanvas up = canvas();
+    const double top = height();
+    const double x = axis.xForTime(playhead_);
+    painter.setPen(stroke(white(0.68, 0.34), 1));
+    painter.drawLine(up.point(x, rulerHeight), up.point(x, top));
+    painter.setPen(stroke(rgba(1, 0.23, 0.16, editCursorPulseOpacity()), 1));
+    painter.drawLine(up.point(x, rulerHeight), up.point(x, top));
+    if (playbackPosition_) {
+        const double playing = axis.xForTime(*playbackPosition_);
+        painter.setPen(stroke(Qt::white, 1.5));
+        painter.drawLine(up.point(playing, rulerHeight), up.point(playing, top));
+    }
+}
+
+void WaveformView::drawTimeline(QPainter &painter, const AnalysisSnapshot &) const
+{
+    const AxisGeometry axis = axisGeometry();
+    const UpwardCanvas up = canvas();
+    painter.fillRect(up.rect(0, 0, width(), rulerHeight), white(0.09, 1));
+
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(9);
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(white(1, 0.55)); // secondary label colour on the dark strip
+    const double step = std::max(1.0, std::ceil(axis.span() / 10));
+    const double first = std::floor(viewStart_);
+    const double last = std::ceil(axis.visibleEnd());
+    // Counted rather than accumulated, so that huge times cannot stall the loop.
+    const qint64 labels = std::min<qint64>(numeric::saturatingTruncate((last - first) / step) + 1, 64);
+    for (qint64 k = 0; k < labels; ++k) {
+        const double s = first + double(k) * step;
+        up.drawText(painter, axis.xForTime(s) + 3, 5, QString::number(numeric::saturatingTruncate(s)));
+    }
+}
+
+void WaveformView::drawScrollbar(QPainter &painter, const AnalysisSnapshot &snapshot) const
+{
+    const UpwardCanvas up = canvas();
+    const double w = width();
+    const double track = std::max(w - 2 * zoomButtonWidth, 0.0);
+    painter.fillRect(up.rect(0, 0, track, scrollbarHeight), white(0.16, 0.72));
+
+    const double duration = snapshot.duration;
+    const double thumbWidth = std::max(track / zoom_, 26.0);
+    const double thumbX = std::max(track - thumbWidth, 0.0) * viewStart_ / std::max(duration - duration / zoom_, 0.0001);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(rgba(0.48, 0.25, 0.78, 0.78));
+    painter.drawRoundedRect(up.rect(thumbX, 2, thumbWidth, 10), 3, 3);
+    painter.setPen(stroke(white(1, 0.75), 1));
+    painter.drawLine(up.point(thumbX + 3, 3), up.point(thumbX + 3, 11));
+    painter.drawLine(up.point(thumbX + thumbWidth - 3, 3), up.point(thumbX + thumbWidth - 3, 11));
+
+    painter.setFont(systemFontOfPixelSize(11, QFont::DemiBold));
+    const struct {
+        double x;
+        QString label;
+    } buttons[] = {{w - 2 * zoomButtonWidth, QStringLiteral("\u2212")}, {w - zoomButtonWidth, QStringLiteral("+")}};
+    for (const auto &button : buttons) {
+        const QRectF area = up.rect(button.x, 0, zoomButtonWidth, scrollbarHeight);
+        painter.fillRect(area, white(0.13, 0.98));
+        painter.setPen(stroke(white(0.35, 0.9), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
+        const QSizeF text = textSize(painter.font(), button.label);
+        painter.setPen(white(0.82, 1));
+        up.drawText(painter, button.x + zoomButtonWidth / 2 - text.width() / 2, scrollbarHeight / 2 - text.height() / 2,
+                    button.label);
+    }
+}
+
+void WaveformView::drawBorder(QPainter &painter) const
+{
+    painter.setPen(stroke(white(0.25, 1), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}

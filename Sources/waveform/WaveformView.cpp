@@ -1,0 +1,321 @@
+#include "waveform/WaveformView.h"
+
+#include "model/NumericConversion.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QResizeEvent>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Every `step`-th beat index from `first` below `count`.
+QSet<int> everyNthIndex(qsizetype first, int step, qsizetype count)
+{
+    QSet<int> indices;
+    for (qsizetype i = first; i < count; i += step)
+        indices.insert(int(i));
+    return indices;
+}
+
+} // namespace
+
+QString WaveformView::rawValue(PlaybackFollowMode mode)
+{
+    return mode == PlaybackFollowMode::page ? QStringLiteral("page") : QStringLiteral("centered");
+}
+
+std::optional<WaveformView::PlaybackFollowMode> WaveformView::playbackFollowModeFromRawValue(const QString &rawValue)
+{
+    if (rawValue == QLatin1String("centered"))
+        return PlaybackFollowMode::centered;
+    if (rawValue == QLatin1String("page"))
+        return PlaybackFollowMode::page;
+    return std::nullopt;
+}
+
+WaveformView::WaveformView(QWidget *parent)
+    : QWidget(parent)
+    , clock_(steadySeconds)
+{
+    analysisMessageRevealStart_ = now();
+    cursorPulseStart_ = now();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+
+    cursorTimer_ = new QTimer(this);
+    cursorTimer_->setTimerType(Qt::PreciseTimer);
+    cursorTimer_->setInterval(std::chrono::milliseconds(qRound(redrawInterval * 1000)));
+    connect(cursorTimer_, &QTimer::timeout, this, [this] { animationTick(); });
+    cursorTimer_->start();
+}
+
+WaveformView::~WaveformView()
+{
+    cursorTimer_->stop();
+}
+
+void WaveformView::setClock(std::function<double()> clock)
+{
+    clock_ = clock ? std::move(clock) : std::function<double()>(steadySeconds);
+    analysisMessageRevealStart_ = now();
+    cursorPulseStart_ = now();
+    update();
+}
+
+// Redraws what animates: the edit-cursor pulse while stopped, the spinner and
+// the message reveal while analysing. During playback the position updates
+// redraw.
+void WaveformView::animationTick()
+{
+    if (!(snapshot_ || isAnalyzing_) || (playbackPosition_ && !isAnalyzing_))
+        return;
+    if (isAnalyzing_ || liveRecordingPeaks_)
+        update();
+    else
+        update(editCursorUpdateRect());
+}
+
+QRect WaveformView::editCursorUpdateRect() const
+{
+    const double x = axisGeometry().xForTime(playhead_);
+    if (!std::isfinite(x) || x < -4 || x > width() + 4)
+        return {};
+    return QRect(int(std::floor(x)) - 2, 0, 5, height());
+}
+
+void WaveformView::setSnapshot(std::optional<AnalysisSnapshot> snapshot)
+{
+    snapshot_ = std::move(snapshot);
+    ++snapshotGeneration_;
+    beats_ = snapshot_ ? snapshot_->beats : QList<double>{};
+    if (!snapshot_) {
+        barStarts_.clear();
+    } else if (!snapshot_->downbeatIndices.isEmpty()) {
+        barStarts_.clear();
+        for (qint64 index : snapshot_->downbeatIndices)
+            barStarts_.insert(int(std::clamp<qint64>(index, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max())));
+    } else {
+        const qint64 last = qint64(beats_.size()) - 1;
+        const qint64 first = std::max<qint64>(0, std::min(snapshot_->downbeatIndex, last));
+        barStarts_ = everyNthIndex(first, meterNumerator_, beats_.size());
+    }
+    // Indices of the previous beat map mean nothing in the new one.
+    selectedBeatIndices_.clear();
+    trimStart_ = 0;
+    trimEnd_ = snapshot_ ? snapshot_->duration : 0;
+    setPlayhead(0);
+    zoom_ = 1;
+    viewStart_ = 0;
+    double largest = 0;
+    if (snapshot_ && !snapshot_->peaks.isEmpty()) {
+        largest = *std::max_element(snapshot_->peaks.begin(), snapshot_->peaks.end());
+        waveformNormalizationGain_ = 1 / std::max(largest, 0.000001);
+    } else {
+        waveformNormalizationGain_ = 1;
+    }
+    rebuildPeakLevels();
+    update();
+}
+
+void WaveformView::rebuildPeakLevels()
+{
+    peakLevels_ = snapshot_ ? PeakPyramid(snapshot_->peaks) : PeakPyramid();
+}
+
+void WaveformView::setBeats(QList<double> beats)
+{
+    storeAndRedraw(beats_, std::move(beats));
+}
+
+void WaveformView::setBarStarts(QSet<int> barStarts)
+{
+    storeAndRedraw(barStarts_, std::move(barStarts));
+}
+
+void WaveformView::setSelectedBeatIndices(QSet<int> indices)
+{
+    storeAndRedraw(selectedBeatIndices_, std::move(indices));
+}
+
+bool WaveformView::clearSelection()
+{
+    if (selectedBeatIndices_.isEmpty())
+        return false;
+    selectedBeatIndices_.clear();
+    update();
+    return true;
+}
+
+QSet<int> WaveformView::activelyDraggedBeatIndices() const
+{
+    return dragTarget_.kind == DragTarget::Kind::beat ? selectedBeatIndices_ : QSet<int>{};
+}
+
+void WaveformView::setTrimStart(double seconds)
+{
+    storeAndRedraw(trimStart_, seconds);
+}
+
+void WaveformView::setTrimEnd(double seconds)
+{
+    storeAndRedraw(trimEnd_, seconds);
+}
+
+void WaveformView::setVerticalGain(double gain)
+{
+    verticalGain_ = numeric::limitBetween(gain, 0.5, 8);
+    update();
+}
+
+void WaveformView::setMeterNumerator(int numerator)
+{
+    meterNumerator_ = numerator < 2 ? 1 : numerator;
+    barStarts_ = everyNthIndex(0, meterNumerator_, beats_.size());
+    update();
+}
+
+void WaveformView::setShowsBeats(bool shows)
+{
+    storeAndRedraw(showsBeats_, shows);
+}
+
+void WaveformView::setShowsTempo(bool shows)
+{
+    storeAndRedraw(showsTempo_, shows);
+}
+
+void WaveformView::setLocksBeatGrid(bool locks)
+{
+    locksBeatGrid_ = locks;
+}
+
+void WaveformView::setNormalizesWaveform(bool normalizes)
+{
+    storeAndRedraw(normalizesWaveform_, normalizes);
+}
+
+void WaveformView::setAnalyzing(bool analyzing)
+{
+    storeAndRedraw(isAnalyzing_, analyzing);
+}
+
+void WaveformView::setAnalysisProgress(double percent)
+{
+    storeAndRedraw(analysisProgress_, percent);
+}
+
+void WaveformView::setAnalysisMessage(const QString &message)
+{
+    if (message != analysisMessage_)
+        analysisMessageRevealStart_ = now();
+    analysisMessage_ = message;
+    update();
+}
+
+void WaveformView::setEmptyPrompt(const QString &prompt)
+{
+    storeAndRedraw(emptyPrompt_, prompt);
+}
+
+void WaveformView::setPlaceholderAlignmentView(QWidget *view)
+{
+    placeholderAlignmentView_ = view;
+    update();
+}
+
+double WaveformView::placeholderCenterX() const
+{
+    if (QWidget *view = placeholderAlignmentView_) {
+        const QPointF middle(view->width() / 2.0, 0);
+        return mapFromGlobal(view->mapToGlobal(middle)).x();
+    }
+    return width() / 2.0;
+}
+
+void WaveformView::setPlayhead(double seconds)
+{
+    playhead_ = seconds;
+    cursorPulseStart_ = now();
+    update();
+    if (onPosition)
+        onPosition(playhead_);
+}
+
+void WaveformView::setPlaybackPosition(std::optional<double> seconds)
+{
+    playbackPosition_ = seconds;
+    followPlaybackIfNeeded();
+    update();
+}
+
+double WaveformView::editCursorPulseOpacity() const
+{
+    constexpr double cycle = 1.55;
+    const double phase = std::fmod(now() - cursorPulseStart_, cycle) / cycle;
+    return std::pow(numeric::limitBetween(1 - phase, 0, 1), 1.35);
+}
+
+double WaveformView::axisAlpha() const
+{
+    if (const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(graphicsEffect()))
+        return effect->isEnabled() ? effect->opacity() : 1.0;
+    return 1.0;
+}
+
+void WaveformView::beginLiveRecording()
+{
+    liveRecordingPeaks_ = QList<double>{};
+    update();
+}
+
+void WaveformView::appendLiveRecordingPeak(double level)
+{
+    if (!liveRecordingPeaks_)
+        return;
+    liveRecordingPeaks_->append(numeric::limitBetween(level, 0, 1));
+    update();
+}
+
+void WaveformView::endLiveRecording()
+{
+    liveRecordingPeaks_.reset();
+    update();
+}
+
+WaveformView::EditState WaveformView::editState() const
+{
+    return {beats_, trimStart_, trimEnd_, barStarts_, meterNumerator_};
+}
+
+void WaveformView::apply(const EditState &state)
+{
+    beats_ = state.beats;
+    trimStart_ = state.trimStart;
+    trimEnd_ = state.trimEnd;
+    setMeterNumerator(state.meterNumerator);
+    barStarts_ = state.barStarts;
+    selectedBeatIndices_.clear();
+    setPlayhead(numeric::limitBetween(playhead_, trimStart_, trimEnd_));
+    update();
+}
+
+void WaveformView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize() != event->size()) {
+        update();
+        if (onViewport)
+            onViewport();
+    }
+}

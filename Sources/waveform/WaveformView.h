@@ -1,0 +1,269 @@
+#pragma once
+
+#include "model/AnalysisSnapshot.h"
+#include "waveform/PeakPyramid.h"
+#include "waveform/TimelineAxis.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QMenu;
+class QPainter;
+class QTimer;
+struct UpwardCanvas;
+class ColumnRaster;
+
+// The audio editor strip: the analysed waveform with its beat map, tempo curve,
+// trim range, edit cursor, playback line, seconds ruler and scrollbar. It owns
+// the time axis that the piano roll and its lanes share (TimelineAxis).
+//
+// Laid out with y growing upwards from the bottom edge; painting converts
+// through UpwardCanvas only. Pointer and keyboard input, the beat-map edits and
+// the tapped grid live in their own WaveformView+*.cpp files.
+class WaveformView : public QWidget, public TimelineAxis {
+public:
+    // The undoable beat-map state.
+    struct EditState {
+        QList<double> beats;
+        double trimStart = 0;
+        double trimEnd = 0;
+        QSet<int> barStarts;
+        int meterNumerator = 4;
+        bool operator==(const EditState &) const = default;
+    };
+
+    enum class PlaybackFollowMode { centered, page };
+    static QString rawValue(PlaybackFollowMode mode);
+    static std::optional<PlaybackFollowMode> playbackFollowModeFromRawValue(const QString &rawValue);
+
+    // What the current mouse drag moves.
+    struct DragTarget {
+        enum class Kind { none, beat, pan, scrollbar, trimStart, trimEnd };
+        Kind kind = Kind::none;
+        int beatIndex = 0; // for Kind::beat
+        bool operator==(const DragTarget &) const = default;
+    };
+
+    // A half-open range [lower, upper) of beat indices.
+    using IndexRange = BeatIndexRange;
+
+    explicit WaveformView(QWidget *parent = nullptr);
+    ~WaveformView() override;
+
+    // Callbacks to the owner; each may be empty.
+    std::function<void(double playhead)> onPosition;
+    std::function<void(const EditState &before, const EditState &after, const QString &actionName)> onEdit;
+    std::function<void()> onViewport;
+    std::function<QMenu *()> onBeatContextMenu;
+    std::function<std::optional<double>()> selectedZoomFocusTime;
+
+    // The analysis. Assigning one reloads the beat map from it, resets trim,
+    // playhead, zoom and view start, empties the beat selection and rebuilds
+    // the peak pyramid.
+    const std::optional<AnalysisSnapshot> &snapshot() const { return snapshot_; }
+    void setSnapshot(std::optional<AnalysisSnapshot> snapshot);
+
+    const QList<double> &beats() const { return beats_; }
+    void setBeats(QList<double> beats);
+    const QSet<int> &barStarts() const { return barStarts_; }
+    void setBarStarts(QSet<int> barStarts);
+    const QSet<int> &selectedBeatIndices() const { return selectedBeatIndices_; }
+    void setSelectedBeatIndices(QSet<int> indices);
+    // Empties the beat selection; true when there was one.
+    bool clearSelection();
+
+    double trimStart() const { return trimStart_; }
+    void setTrimStart(double seconds);
+    double trimEnd() const { return trimEnd_; }
+    void setTrimEnd(double seconds);
+
+    double zoom() const { return zoom_; }
+    double viewStart() const { return viewStart_; }
+    double verticalGain() const { return verticalGain_; }
+    void setVerticalGain(double gain); // limited to 0.5...8
+    double waveformNormalizationGain() const { return waveformNormalizationGain_; }
+
+    // Beats per bar, at least 1; setting it re-lays the bars from beat 0.
+    int meterNumerator() const { return meterNumerator_; }
+    void setMeterNumerator(int numerator);
+
+    bool showsBeats() const { return showsBeats_; }
+    void setShowsBeats(bool shows);
+    bool showsTempo() const { return showsTempo_; }
+    void setShowsTempo(bool shows);
+    bool locksBeatGrid() const { return locksBeatGrid_; }
+    void setLocksBeatGrid(bool locks);
+    bool normalizesWaveform() const { return normalizesWaveform_; }
+    void setNormalizesWaveform(bool normalizes);
+
+    bool isAnalyzing() const { return isAnalyzing_; }
+    void setAnalyzing(bool analyzing);
+    double analysisProgress() const { return analysisProgress_; }
+    void setAnalysisProgress(double percent);
+    const QString &analysisMessage() const { return analysisMessage_; }
+    void setAnalysisMessage(const QString &message);
+    const QString &emptyPrompt() const { return emptyPrompt_; }
+    void setEmptyPrompt(const QString &prompt);
+    QWidget *placeholderAlignmentView() const { return placeholderAlignmentView_; }
+    void setPlaceholderAlignmentView(QWidget *view);
+    double placeholderCenterX() const;
+
+    // The edit cursor. Every assignment restarts the cursor pulse and reports
+    // the position through onPosition.
+    double playhead() const { return playhead_; }
+    void setPlayhead(double seconds);
+
+    PlaybackFollowMode playbackFollowMode() const { return playbackFollowMode_; }
+    void setPlaybackFollowMode(PlaybackFollowMode mode) { playbackFollowMode_ = mode; }
+    // The running playback's position; empty when stopped. Setting it follows
+    // the playback line in the chosen mode.
+    std::optional<double> playbackPosition() const { return playbackPosition_; }
+    void setPlaybackPosition(std::optional<double> seconds);
+
+    // The display of a recording in progress, which replaces everything else.
+    void beginLiveRecording();
+    void appendLiveRecordingPeak(double level);
+    void endLiveRecording();
+    const std::optional<QList<double>> &liveRecordingPeaks() const { return liveRecordingPeaks_; }
+
+    EditState editState() const;
+    // Restores a beat-map state (undo, restores); records no edit.
+    void apply(const EditState &state);
+
+    // The beats with a <= beat <= b.
+    IndexRange beatIndexRange(double a, double b) const { return ::beatIndexRange(beats_, a, b); }
+
+    // Axis moves: each does nothing without an analysis.
+    void setViewStart(double seconds) override;
+    void setZoom(double zoom) override;
+    void panHorizontally(double startViewStart, double dx) override;
+    void centerEditCursor();
+    void centerEditCursorIfOffscreen();
+    void followPlaybackIfNeeded();
+
+    // TimelineAxis
+    bool hasAnalysis() const override { return snapshot_.has_value(); }
+    AxisGeometry axisGeometry() const override;
+    const QList<double> &axisBeats() const override { return beats_; }
+    const QSet<int> &axisBarStarts() const override { return barStarts_; }
+    QSet<int> activelyDraggedBeatIndices() const override;
+    int axisMeterNumerator() const override { return meterNumerator_; }
+    double axisTrimStart() const override { return trimStart_; }
+    double axisTrimEnd() const override { return trimEnd_; }
+    double axisPlayhead() const override { return playhead_; }
+    std::optional<double> axisPlaybackPosition() const override { return playbackPosition_; }
+    bool axisIsAnalyzing() const override { return isAnalyzing_; }
+    double editCursorPulseOpacity() const override;
+    double axisAlpha() const override;
+    void setAxisPlayhead(double seconds) override { setPlayhead(seconds); }
+
+    // The time source of the cursor pulse, the spinner and the message reveal,
+    // in seconds; a steady clock unless replaced (tests fix it).
+    void setClock(std::function<double()> clock);
+
+    static constexpr double zoomButtonWidth = 17;
+    static constexpr double redrawInterval = 1.0 / 24;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    double now() const { return clock_(); }
+    template <typename Field, typename Value>
+    void storeAndRedraw(Field &field, Value &&value)
+    {
+        field = std::forward<Value>(value);
+        update();
+    }
+    void animationTick();
+    QRect editCursorUpdateRect() const;
+
+    // Drawing, one routine per layer (WaveformView+Drawing.cpp and
+    // WaveformView+Overlays.cpp). The editor layers that do not move between
+    // frames are kept in staticLayers_ and repainted only when what they show
+    // changes.
+    void drawEditor(QPainter &painter, const AnalysisSnapshot &snapshot);
+    void drawStaticLayers(QImage &image, const AnalysisSnapshot &snapshot) const;
+    void drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
+    void drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
+    void drawBeats(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
+    void drawTrim(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
+    void drawCursors(QPainter &painter, const AnalysisSnapshot &snapshot) const;
+    void drawTimeline(QPainter &painter, const AnalysisSnapshot &snapshot) const;
+    void drawScrollbar(QPainter &painter, const AnalysisSnapshot &snapshot) const;
+    void drawLiveRecording(QPainter &painter, const QList<double> &peaks) const;
+    void drawAnalysisOverlay(QPainter &painter) const;
+    void drawEmptyPrompt(QPainter &painter) const;
+    void drawBorder(QPainter &painter) const;
+    void rebuildPeakLevels();
+    UpwardCanvas canvas() const;
+
+    // Everything the static editor layers are drawn from; a change of any of
+    // it repaints them.
+    struct StaticLayerInputs {
+        quint64 snapshotGeneration = 0;
+        QSize size;
+        qreal devicePixelRatio = 1;
+        QList<double> beats;
+        QSet<int> barStarts;
+        QSet<int> selectedBeatIndices;
+        double trimStart = 0, trimEnd = 0, zoom = 1, viewStart = 0, gain = 1;
+        bool showsBeats = true, showsTempo = true;
+        bool operator==(const StaticLayerInputs &) const = default;
+    };
+    StaticLayerInputs staticLayerInputs() const;
+
+    std::optional<AnalysisSnapshot> snapshot_;
+    PeakPyramid peakLevels_;
+    QList<double> beats_;
+    QSet<int> barStarts_;
+    QSet<int> selectedBeatIndices_;
+    double trimStart_ = 0;
+    double trimEnd_ = 0;
+    double zoom_ = 1;
+    double viewStart_ = 0;
+    double verticalGain_ = 1;
+    double waveformNormalizationGain_ = 1;
+    std::optional<QList<double>> liveRecordingPeaks_;
+    int meterNumerator_ = 4;
+    bool showsBeats_ = true;
+    bool showsTempo_ = true;
+    bool locksBeatGrid_ = false;
+    bool isAnalyzing_ = false;
+    double analysisProgress_ = 0;
+    double analysisMessageRevealStart_ = 0;
+    QString analysisMessage_ = QStringLiteral("Analyzing…");
+    QString emptyPrompt_ = QStringLiteral("DROP AUDIO OR VIDEO");
+    QPointer<QWidget> placeholderAlignmentView_;
+    double playhead_ = 0;
+    PlaybackFollowMode playbackFollowMode_ = PlaybackFollowMode::centered;
+    bool normalizesWaveform_ = false;
+    std::optional<double> playbackPosition_;
+
+    // Gesture and tapped-grid state (WaveformView+Input.cpp, WaveformView+TapGrid.cpp).
+    DragTarget dragTarget_;
+    QPointF dragOrigin_;
+    double dragViewStart_ = 0;
+    std::optional<EditState> editBeforeDrag_;
+    QList<double> beatsBeforeDrag_;
+    double tappedGridStartTime_ = 0;
+    int tappedGridBarAnchorIndex_ = 0;
+    QSet<int> tappedGridPreservedBarStarts_;
+    bool isRippleDrag_ = false;
+
+    double cursorPulseStart_ = 0;
+    QTimer *cursorTimer_ = nullptr;
+    std::function<double()> clock_;
+
+    quint64 snapshotGeneration_ = 0;
+    QImage staticLayers_;
+    std::optional<StaticLayerInputs> staticLayersDrawnFrom_;
+};

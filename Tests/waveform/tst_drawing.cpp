@@ -1,0 +1,304 @@
+#include "SyntheticAnalysis.h"
+#include "waveform/ColumnRaster.h"
+#include "waveform/WaveformView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+constexpr int W = 800;
+constexpr int H = 300;
+
+// 20 s over 800 points: 40 points a second, so t = (k + 0.5) / 40 puts a line
+// at the centre of pixel column k.
+double centreOfColumn(int k)
+{
+    return (k + 0.5) / 40.0;
+}
+
+AnalysisSnapshot flatAnalysis(QList<double> beats = {})
+{
+    AnalysisSnapshot s;
+    s.duration = 20;
+    s.peaks = QList<double>(2001, 0.5);
+    s.beats = std::move(beats);
+    return s;
+}
+
+// Pixel (x, y) with y counted up from the bottom edge, as the view lays out.
+QColor at(const QImage &image, int x, int upwardY)
+{
+    return image.pixelColor(x, image.height() - 1 - upwardY);
+}
+
+bool near(const QColor &c, int r, int g, int b, int tolerance = 3)
+{
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance
+           && std::abs(c.blue() - b) <= tolerance;
+}
+
+#define QVERIFY_COLOR(color, r, g, b)                                                                                  \
+    QVERIFY2(near(color, r, g, b), qPrintable(QStringLiteral("got %1, %2, %3 for %4, %5, %6")                         \
+                                                  .arg((color).red())                                                  \
+                                                  .arg((color).green())                                                \
+                                                  .arg((color).blue())                                                 \
+                                                  .arg(r)                                                              \
+                                                  .arg(g)                                                              \
+                                                  .arg(b)))
+
+struct Stage {
+    double now = 1000;
+    WaveformView view;
+
+    Stage()
+    {
+        view.setClock([this] { return now; });
+        view.resize(W, H);
+    }
+    QImage grab() { return view.grab().toImage(); }
+};
+
+} // namespace
+
+class DrawingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void beatLinesSitWhereTheAxisPutsThem()
+    {
+        Stage stage;
+        stage.view.setSnapshot(flatAnalysis({centreOfColumn(300), centreOfColumn(500)}));
+        stage.view.setBarStarts({0});
+        stage.view.setPlayhead(centreOfColumn(700));
+        const QImage image = stage.grab();
+        // Above the waveform: a bar line covers its column wholly at alpha 0.78...
+        QVERIFY_COLOR(at(image, 300, 280), 199, 145, 36);
+        QVERIFY_COLOR(at(image, 298, 280), 0, 0, 0);
+        // ...an ordinary beat line three quarters of its column at white 0.75, alpha 0.24.
+        QVERIFY_COLOR(at(image, 500, 280), 34, 34, 34);
+        QVERIFY_COLOR(at(image, 502, 280), 0, 0, 0);
+        // The lines stop at the ruler, whose strip is white 0.09.
+        QVERIFY_COLOR(at(image, 300, 18), 23, 23, 23);
+        // The bar flag (y 23 to 30) spans x - 4 ... x + 4.
+        QVERIFY_COLOR(at(image, 297, 26), 242, 184, 60);
+        QVERIFY_COLOR(at(image, 305, 26), 0, 0, 0);
+    }
+
+    void zoomMovesTheLinesWithTheAxis()
+    {
+        Stage stage;
+        stage.view.setSnapshot(flatAnalysis({10.0 + 0.5 / 160}));
+        stage.view.setPlayhead(10);
+        stage.view.setZoom(4); // span 5 s: 160 points a second, 10 s at the middle
+        const QImage image = stage.grab();
+        QVERIFY(at(image, 400, 280).red() > 50); // the beat line, under the edit cursor's neighbour
+        QVERIFY_COLOR(at(image, 403, 280), 0, 0, 0);
+    }
+
+    void trimMaskShadesOutsideTheKeptRange()
+    {
+        Stage stage;
+        stage.view.setSnapshot(flatAnalysis());
+        stage.view.setTrimStart(5); // x = 200
+        stage.view.setTrimEnd(15);  // x = 600
+        stage.view.setPlayhead(10);
+        const QImage image = stage.grab();
+        QVERIFY_COLOR(at(image, 100, 280), 5, 5, 5);   // shaded, over the black
+        QVERIFY_COLOR(at(image, 100, 159), 5, 5, 5);   // and over the waveform
+        QVERIFY_COLOR(at(image, 700, 159), 5, 5, 5);
+        QVERIFY(at(image, 300, 159).blue() > 50);      // the kept waveform
+        QVERIFY_COLOR(at(image, 100, 26), 0, 0, 0);    // the shade starts at y 30
+        QVERIFY_COLOR(at(image, 199, 280), 209, 209, 209); // the start line, 2 wide, white 0.82
+        QVERIFY_COLOR(at(image, 202, 280), 0, 0, 0);
+        QVERIFY_COLOR(at(image, 203, H - 3), 255, 255, 255); // the start flag hangs right of the line
+        QVERIFY_COLOR(at(image, 197, H - 3), 5, 5, 5);
+    }
+
+    void editCursorPulsesAndPlaybackLineIsWhite()
+    {
+        Stage stage;
+        stage.view.setSnapshot(flatAnalysis());
+        stage.view.setPlayhead(centreOfColumn(100));
+        QVERIFY_COLOR(at(stage.grab(), 100, 280), 255, 59, 41); // full red right after the move
+
+        stage.now += 1.55 / 2; // the pulse has faded to 0.5^1.35 over white 0.68 at 0.34
+        const double alpha = std::pow(0.5, 1.35);
+        const double grey = 0.68 * 0.34 * 255;
+        QVERIFY_COLOR(at(stage.grab(), 100, 280), int(std::lround(255 * alpha + grey * (1 - alpha))),
+                      int(std::lround(59 * alpha + grey * (1 - alpha))),
+                      int(std::lround(41 * alpha + grey * (1 - alpha))));
+
+        stage.view.setPlaybackPosition(centreOfColumn(400));
+        const QImage playing = stage.grab();
+        QVERIFY_COLOR(at(playing, 400, 280), 255, 255, 255);
+        QVERIFY_COLOR(at(playing, 403, 280), 0, 0, 0);
+    }
+
+    void scrollbarThumb()
+    {
+        Stage stage;
+        stage.view.setSnapshot(flatAnalysis());
+        const QImage whole = stage.grab();
+        // At zoom 1 the thumb (0.48, 0.25, 0.78, 0.78) fills the track to W - 34.
+        QVERIFY(at(whole, 10, 7).blue() > 140);
+        QVERIFY(at(whole, W - 40, 7).blue() > 140);
+        stage.view.setZoom(80);
+        const QImage zoomed = stage.grab();
+        // Never narrower than 26 points: at zoom 80 the track would give 9.6.
+        int thumb = 0;
+        for (int x = 0; x < W - 34; ++x)
+            thumb += at(zoomed, x, 7).blue() > 140 ? 1 : 0;
+        QVERIFY2(thumb >= 24 && thumb <= 27, qPrintable(QString::number(thumb)));
+    }
+
+    void displaysThatReplaceTheEditor()
+    {
+        Stage empty;
+        const QImage prompt = empty.grab();
+        QVERIFY(at(prompt, W / 2, H / 2).blue() > 0 || at(prompt, W / 2 - 30, H / 2).blue() > 0);
+
+        // A snapshot without peaks, or of no length, shows the prompt.
+        Stage noPeaks;
+        AnalysisSnapshot bare = flatAnalysis();
+        bare.peaks.clear();
+        noPeaks.view.setSnapshot(bare);
+        QCOMPARE(noPeaks.grab(), prompt);
+        Stage noLength;
+        AnalysisSnapshot instant = flatAnalysis();
+        instant.duration = 0;
+        noLength.view.setSnapshot(instant);
+        QCOMPARE(noLength.grab(), prompt);
+
+        // The analysis overlay hides a loaded waveform; a recording hides both.
+        Stage analysing;
+        analysing.view.setAnalyzing(true);
+        Stage loadedAndAnalysing;
+        loadedAndAnalysing.view.setSnapshot(flatAnalysis());
+        loadedAndAnalysing.view.setAnalyzing(true);
+        QCOMPARE(loadedAndAnalysing.grab(), analysing.grab());
+        Stage recording;
+        recording.view.beginLiveRecording();
+        loadedAndAnalysing.view.beginLiveRecording();
+        QCOMPARE(loadedAndAnalysing.grab(), recording.grab());
+    }
+
+    void analysisPercentage()
+    {
+        auto overlay = [](double progress) {
+            Stage stage;
+            stage.view.setAnalyzing(true);
+            stage.view.setAnalysisProgress(progress);
+            stage.now += 1; // fully revealed
+            return stage.grab();
+        };
+        QCOMPARE(overlay(99.6), overlay(100));
+        QCOMPARE(overlay(-5), overlay(0));
+        QVERIFY(overlay(42) != overlay(43));
+    }
+
+    void messageRevealRestartsOnlyForNewText()
+    {
+        Stage stage;
+        stage.view.setAnalyzing(true);
+        stage.now += 1;
+        const QImage revealed = stage.grab();
+        stage.view.setAnalysisMessage(stage.view.analysisMessage());
+        QCOMPARE(stage.grab(), revealed);
+        stage.view.setAnalysisMessage(QStringLiteral("Detecting beats…"));
+        const QImage hidden = stage.grab(); // nothing uncovered yet
+        Stage blank;
+        blank.view.setAnalyzing(true);
+        blank.view.setAnalysisMessage(QString());
+        blank.now = stage.now;
+        // Only the spinner differs from an overlay with no text at all.
+        const QImage spinnerOnly = blank.grab();
+        QCOMPARE(hidden.copy(0, 0, W, H / 2), spinnerOnly.copy(0, 0, W, H / 2));
+    }
+
+    void recordingShowsTheNewestPeaks()
+    {
+        Stage stage;
+        stage.view.resize(100, H);
+        stage.view.beginLiveRecording();
+        for (int i = 0; i < 50; ++i)
+            stage.view.appendLiveRecordingPeak(1);
+        for (int i = 0; i < 100; ++i)
+            stage.view.appendLiveRecordingPeak(0.1);
+        const QImage image = stage.grab();
+        // Baseline 159, amplitude 117: the loud early peaks are off the left.
+        QVERIFY_COLOR(at(image, 20, 159 + 60), 0, 0, 0);
+        QVERIFY(at(image, 20, 159 + 5).red() > 60);
+    }
+
+    void columnRasterCoversByArea()
+    {
+        QImage image(4, 3, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            ColumnRaster raster(image);
+            raster.fillRect(0.25, 1.75, 0, 3, Qt::white);
+            // A triangle over column 3: half its area in row 2 and... coverage by area.
+            raster.fillBetween(3, 4, 2, 3, 3, 3, Qt::white);
+        }
+        QCOMPARE(qAlpha(image.pixel(0, 1)), 191);
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 191);
+        QCOMPARE(qAlpha(image.pixel(2, 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(3, 2)), 128);
+        QCOMPARE(qAlpha(image.pixel(3, 1)), 0);
+    }
+
+    void columnRasterStripsBlendInOrder()
+    {
+        QImage strips(2, 5, QImage::Format_ARGB32_Premultiplied);
+        strips.fill(Qt::black);
+        QImage oneByOne = strips;
+        const QColor red = QColor::fromRgbF(1, 0, 0, 0.5), blue = QColor::fromRgbF(0, 0, 1, 0.5);
+        {
+            ColumnRaster raster(strips);
+            ColumnRaster::VerticalStrips set;
+            set.add(0, 2, red);
+            set.add(0.5, 1.5, blue);
+            raster.fillStrips(set, 0, 5);
+        }
+        {
+            ColumnRaster raster(oneByOne);
+            raster.fillRect(0, 2, 0, 5, red);
+            raster.fillRect(0.5, 1.5, 0, 5, blue);
+        }
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 2; ++x)
+                QVERIFY(std::abs(qRed(strips.pixel(x, y)) - qRed(oneByOne.pixel(x, y))) <= 1
+                        && std::abs(qBlue(strips.pixel(x, y)) - qBlue(oneByOne.pixel(x, y))) <= 1);
+    }
+
+    // Images of a realistic analysis, kept beside the test program for a look.
+    void saveImagesOfARealisticAnalysis()
+    {
+        const QString folder = QCoreApplication::applicationDirPath();
+        Stage stage;
+        stage.view.resize(1120, 240);
+        stage.view.setSnapshot(syntheticAnalysis(180, 200, 112));
+        stage.view.setTrimStart(4.2);
+        stage.view.setTrimEnd(171.5);
+        stage.view.setPlayhead(61.3);
+        QVERIFY(stage.grab().save(folder + "/waveform-overview.png"));
+
+        stage.view.setZoom(12);
+        stage.view.setSelectedBeatIndices({112});
+        stage.view.setPlaybackPosition(63.1);
+        QVERIFY(stage.grab().save(folder + "/waveform-zoomed.png"));
+
+        stage.view.setAnalyzing(true);
+        stage.view.setAnalysisProgress(37.4);
+        stage.now += 1.2;
+        QVERIFY(stage.grab().save(folder + "/waveform-analysing.png"));
+        QVERIFY(QFileInfo::exists(folder + "/waveform-zoomed.png"));
+    }
+};
+
+QTEST_MAIN(DrawingTest)
+#include "tst_drawing.moc"
