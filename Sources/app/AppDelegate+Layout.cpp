@@ -4,7 +4,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/DarkLook.h"
 #include "app/RoundedPanel.h"
-#include "app/SourceDropArea.h"
+#include "app/DropWaveformView.h"
 #include "app/WordmarkView.h"
 
 #include <QBoxLayout>
@@ -61,7 +61,7 @@ QWidget *SCORELOOMAppDelegate::buildInterface()
     column->setContentsMargins(12, 18, 12, 10);
     column->setSpacing(7);
 
-    auto *stage = new SourceDropArea;
+    DropWaveformView *stage = waveform;
     stage->setMinimumHeight(240);
     QPointer<SCORELOOMAppDelegate> controller(this);
     stage->onFile = [controller](const QUrl &file) {

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationKeyMonitor.h"
 #include "app/ApplicationSetup.h"
+#include "app/DropWaveformView.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -47,6 +48,7 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
     mainWindow->raise();
     mainWindow->activateWindow();
 
+    waveform->setFocus(Qt::OtherFocusReason);
     keyboardMonitor->install();
 }
 

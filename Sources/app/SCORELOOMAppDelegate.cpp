@@ -1,6 +1,7 @@
 #include "app/SCORELOOMAppDelegate.h"
 
 #include "app/AnimatedStatusTextField.h"
+#include "app/DropWaveformView.h"
 #include "app/ApplicationKeyMonitor.h"
 #include "app/EditorDividerHandle.h"
 #include "app/KnobHandle.h"
@@ -46,7 +47,9 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     tempo = makeCounter("60");
     meter = makeCounter("4/4");
 
+    waveform = new DropWaveformView;
     pianoRoll = new PianoRollView;
+    pianoRoll->waveform = waveform;
 
     recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
 
@@ -67,6 +70,8 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
 {
     if (keyboardMonitor)
         keyboardMonitor->remove();
+    if (pianoRoll)
+        pianoRoll->waveform = nullptr;
     delete window.data();
     // Whatever the window's view tree did not take is still the controller's.
     for (QWidget *widget : fixedWidgets()) {
@@ -78,7 +83,7 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
 
 QList<QWidget *> SCORELOOMAppDelegate::fixedWidgets() const
 {
-    return {accountEmailField, accountPasswordField, barField, beatField, clock, tempo, meter, pianoRoll,
+    return {accountEmailField, accountPasswordField, barField, beatField, clock, tempo, meter, waveform, pianoRoll,
             status, progress, cancel, gainHandle, pianoRollZoomHandle, controllerLanePicker, editorDivider};
 }
 

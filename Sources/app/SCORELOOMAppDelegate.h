@@ -28,6 +28,7 @@ class QTimer;
 class QWidget;
 
 class AnimatedStatusTextField;
+class DropWaveformView;
 class EngineClient;
 class PianoRollView;
 class ApplicationKeyMonitor;
@@ -98,6 +99,7 @@ public:
     bool updateCheckRunning = false;
 
     // ==== Group 2: waveform and beat map ====
+    QPointer<DropWaveformView> waveform; // fixed; owner of the shared time axis
     QPointer<ReplaceOnClickTextField> barField;  // fixed
     QPointer<ReplaceOnClickTextField> beatField; // fixed
     QPointer<ReplaceOnClickTextField> clock;     // fixed

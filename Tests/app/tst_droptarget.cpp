@@ -1,4 +1,4 @@
-#include "app/SourceDropArea.h"
+#include "app/DropWaveformView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,7 +86,7 @@ private slots:
         QFETCH(QUrl, imported);
         const std::unique_ptr<QMimeData> data = drag(urls, text);
 
-        SourceDropArea area;
+        DropWaveformView area;
         area.resize(300, 200);
         QList<QUrl> received;
         area.onFile = [&received](const QUrl &url) { received.append(url); };
@@ -108,7 +108,7 @@ private slots:
     void dropIsAcceptedWithoutAReceiver()
     {
         const std::unique_ptr<QMimeData> data = drag({file(QStringLiteral("late.wav"), waveHeader)});
-        SourceDropArea area;
+        DropWaveformView area;
         // Qt delivers a drop to the widget that accepted the drag's entry.
         QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&area, &enter);

@@ -3,7 +3,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
-#include "app/SourceDropArea.h"
+#include "app/DropWaveformView.h"
 #include "app/WordmarkView.h"
 #include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
@@ -73,7 +73,9 @@ private slots:
         QCOMPARE(controller.status->stringValue(), QStringLiteral("Drop an audio recording or phone video to begin"));
         QVERIFY(!controller.progress->isVisible());
         QVERIFY(!controller.cancel->isVisible());
-        QVERIFY(window->findChild<SourceDropArea *>());
+        QVERIFY(window->findChild<DropWaveformView *>() == controller.waveform);
+        QCOMPARE(QApplication::focusWidget(), controller.waveform.data());
+        QCOMPARE(controller.pianoRoll->waveform, controller.waveform.data());
         QVERIFY(qApp->quitOnLastWindowClosed());
     }
 
@@ -214,7 +216,7 @@ private slots:
 
         controller.applicationDidFinishLaunching();
         controller.pendingNewProjectSetup = true;
-        auto *dropArea = controller.window->findChild<SourceDropArea *>();
+        auto *dropArea = controller.window->findChild<DropWaveformView *>();
         QVERIFY(dropArea);
         QVERIFY(dropArea->onFile);
         dropArea->onFile(QUrl::fromLocalFile(recording));
