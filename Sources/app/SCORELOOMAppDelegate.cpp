@@ -50,6 +50,7 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     waveform = new DropWaveformView;
     pianoRoll = new PianoRollView;
     pianoRoll->waveform = waveform;
+    pianoRoll->waveformHooks = waveform;
 
     recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
 
@@ -64,14 +65,17 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     keyboardMonitor = new ApplicationKeyMonitor(this);
 
     readSettings();
+    wireTransportCounters();
 }
 
 SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
 {
     if (keyboardMonitor)
         keyboardMonitor->remove();
-    if (pianoRoll)
+    if (pianoRoll) {
         pianoRoll->waveform = nullptr;
+        pianoRoll->waveformHooks = nullptr;
+    }
     delete window.data();
     // Whatever the window's view tree did not take is still the controller's.
     for (QWidget *widget : fixedWidgets()) {

@@ -82,6 +82,40 @@ public:
     void removeNormalizedSource();
     void removeEditedSource(const QUrl &except = {});
 
+    // ---- Transport counters (Sources/waveform/AppDelegate+Counters.cpp) ----
+
+    // Connects the five counters once, when the controller is created: Return
+    // commits (bar and beat both move to the typed position), focus begins and
+    // ends an edit, Escape cancels it. The window layout only places them.
+    void wireTransportCounters();
+    // Shows the clock, bar, beat and local tempo for a time; a counter being
+    // typed in is left alone. During a recording only the clock changes.
+    void updateCounters(double seconds);
+    // The clock counter as minutes:seconds:hundredths, unless it is being edited.
+    void updateTimeDisplay(double seconds);
+    void controlTextDidBeginEditing(QLineEdit *field);
+    void controlTextDidEndEditing(QLineEdit *field);
+    bool isCounterBeingEdited(const QLineEdit *field) const;
+    // The counters' part of Escape: puts back the text of the first counter
+    // being edited and returns the keyboard to the waveform. False when no
+    // counter was being edited.
+    bool cancelCounterEditing();
+    void moveToCounterPosition();
+    void commitBar() { moveToCounterPosition(); }
+    void commitBeat() { moveToCounterPosition(); }
+    void commitTime();
+    void commitTempo();
+    void commitMeter();
+    // Set only while a meter commit hands its edit to the undo registration:
+    // the controller's meter denominator before and after that edit, which the
+    // beat-map edit state does not hold, so that undo and redo can restore it.
+    struct MeterDenominatorChange {
+        int before = 4;
+        int after = 4;
+        bool operator==(const MeterDenominatorChange &) const = default;
+    };
+    std::optional<MeterDenominatorChange> meterDenominatorChangeOfEdit;
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;

@@ -18,15 +18,6 @@ double steadySeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Every `step`-th beat index from `first` below `count`.
-QSet<int> everyNthIndex(qsizetype first, int step, qsizetype count)
-{
-    QSet<int> indices;
-    for (qsizetype i = first; i < count; i += step)
-        indices.insert(int(i));
-    return indices;
-}
-
 } // namespace
 
 QString WaveformView::rawValue(PlaybackFollowMode mode)
@@ -108,7 +99,7 @@ void WaveformView::setSnapshot(std::optional<AnalysisSnapshot> snapshot)
     } else {
         const qint64 last = qint64(beats_.size()) - 1;
         const qint64 first = std::max<qint64>(0, std::min(snapshot_->downbeatIndex, last));
-        barStarts_ = everyNthIndex(first, meterNumerator_, beats_.size());
+        barStarts_ = beatmap::everyNthIndex(first, meterNumerator_, beats_.size());
     }
     // Indices of the previous beat map mean nothing in the new one.
     selectedBeatIndices_.clear();
@@ -181,7 +172,7 @@ void WaveformView::setVerticalGain(double gain)
 void WaveformView::setMeterNumerator(int numerator)
 {
     meterNumerator_ = numerator < 2 ? 1 : numerator;
-    barStarts_ = everyNthIndex(0, meterNumerator_, beats_.size());
+    barStarts_ = beatmap::everyNthIndex(0, meterNumerator_, beats_.size());
     update();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/AnalysisSnapshot.h"
+#include "pianoroll/WaveformRollHooks.h"
+#include "waveform/BeatMapArithmetic.h"
 #include "waveform/PeakPyramid.h"
 #include "waveform/TimelineAxis.h"
 
@@ -27,7 +29,7 @@ class ColumnRaster;
 // Laid out with y growing upwards from the bottom edge; painting converts
 // through UpwardCanvas only. Pointer and keyboard input, the beat-map edits and
 // the tapped grid live in their own WaveformView+*.cpp files.
-class WaveformView : public QWidget, public TimelineAxis {
+class WaveformView : public QWidget, public TimelineAxis, public WaveformRollHooks {
 public:
     // The undoable beat-map state.
     struct EditState {
@@ -49,6 +51,14 @@ public:
         Kind kind = Kind::none;
         int beatIndex = 0; // for Kind::beat
         bool operator==(const DragTarget &) const = default;
+    };
+
+    // The outcome of spreading the beats between two downbeats evenly.
+    struct EqualBeatSpreadResult {
+        enum class Kind { spread, alreadyEven, needsOneSelectedBeat, notADownbeat, noFollowingDownbeat, noInnerBeats };
+        Kind kind = Kind::needsOneSelectedBeat;
+        int innerBeats = 0; // for spread and alreadyEven
+        bool operator==(const EqualBeatSpreadResult &) const = default;
     };
 
     // A half-open range [lower, upper) of beat indices.
@@ -137,6 +147,44 @@ public:
     // Restores a beat-map state (undo, restores); records no edit.
     void apply(const EditState &state);
 
+    // Beat-map edits (WaveformView+BeatMap.cpp). Each captures the state before,
+    // changes the map, redraws and hands before and after to onEdit, last, when
+    // it changed something. Beat times they write are whole microseconds.
+    void insertBar(int numerator);
+    // False when the downbeat was already there.
+    bool markDownbeatAtCursor();
+    // False when there were no beats.
+    bool clearAllBeats();
+    void deleteSelectedBeats();
+    // Whether beats moved.
+    bool nudgeSelectedBeats(double delta);
+    // False when refused: a tempo outside 20...400 BPM or an empty trim range.
+    bool createSteadyGridFromCursor(double bpm, int denominator);
+    EqualBeatSpreadResult equallySpreadBeatsToNextDownbeat();
+    // Re-lays the bars from the first downbeat; true when that recorded an edit
+    // (the numerator or the bars changed).
+    bool changeMeter(int numerator);
+    // A constant grid through the edit cursor over the trim range. False when
+    // refused: a tempo outside 20...400 BPM or an empty trim range.
+    bool applyManualTempo(double bpm, int denominator);
+    // Replaces the rhythm of the analysis, keeping trim, cursor, zoom and view
+    // start; records no edit.
+    void applyDetectedRhythm(double bpm, const QList<double> &beats, const QList<double> &downbeats);
+    std::optional<beatmap::MusicalPosition> musicalPosition(double seconds) const;
+    std::optional<double> timeFor(int bar, int beat) const;
+    // The beat menu for the visible beat within 6 points of x: selects it and
+    // moves the edit cursor to it first. Null when no beat is that near.
+    QMenu *beatContextMenu(double x);
+
+    // Pointer hit zones (WaveformView+Input.cpp), in the view's upward coordinates.
+    std::optional<DragTarget> hitEditFlag(QPointF upwardPoint) const;
+    void moveScrollbar(double x);
+    DragTarget dragTarget() const { return dragTarget_; }
+
+    // WaveformRollHooks
+    void scrollAxisWithWheel(QWheelEvent *event) override;
+    QMenu *beatContextMenuAtX(double x) override { return beatContextMenu(x); }
+
     // The beats with a <= beat <= b.
     IndexRange beatIndexRange(double a, double b) const { return ::beatIndexRange(beats_, a, b); }
 
@@ -174,8 +222,25 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Input (WaveformView+Input.cpp): the one conversion of event positions
+    // into the view's upward coordinates, and one handler per drag target.
+    QPointF upwardPoint(QPointF widgetPosition) const;
+    double timeAtX(double x) const { return axisGeometry().timeForX(x); }
+    void dragBeat(int index, QPointF point);
+    void dragTrimStart(QPointF point);
+    void dragTrimEnd(QPointF point);
+    void finishDrag();
+    // Beat-map edits (WaveformView+BeatMap.cpp).
+    qsizetype snapOrInsertBeatAtCursor();
+    void reportEdit(const EditState &before, const QString &actionName);
     double now() const { return clock_(); }
     template <typename Field, typename Value>
     void storeAndRedraw(Field &field, Value &&value)
