@@ -179,7 +179,7 @@ QString trimmedOfSpacesAndTabs(const QString &text)
 
 std::optional<int> parseInteger(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[+-]?[0-9]+\\z"));
     const QString trimmed = trimmedOfSpacesAndTabs(text);
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;
@@ -191,7 +191,7 @@ std::optional<int> parseInteger(const QString &text)
 std::optional<double> parseDecimal(const QString &text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        QStringLiteral("\\A[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
     const QString trimmed = trimmedOfSpacesAndTabs(text);
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;
