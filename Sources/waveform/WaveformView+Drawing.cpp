@@ -19,7 +19,6 @@ using namespace waveformpaint;
 namespace {
 
 // Bands of the editor, measured up from the bottom edge.
-constexpr double scrollbarHeight = 14;
 constexpr double rulerHeight = 22;
 constexpr double flagBottom = 23;
 constexpr double flagHeight = 7;

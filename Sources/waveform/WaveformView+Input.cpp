@@ -19,7 +19,6 @@
 namespace {
 
 // Hit zones, in upward coordinates.
-constexpr double scrollbarHeight = 14;
 constexpr double trimFlagSize = 18;
 constexpr double beatFlagHitBottom = 18;
 constexpr double beatFlagHitTop = 35;

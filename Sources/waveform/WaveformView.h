@@ -217,6 +217,7 @@ public:
     void setClock(std::function<double()> clock);
 
     static constexpr double zoomButtonWidth = 17;
+    static constexpr double scrollbarHeight = 14; // the scrollbar and zoom buttons, along the bottom edge
     static constexpr double redrawInterval = 1.0 / 24;
 
 protected:
