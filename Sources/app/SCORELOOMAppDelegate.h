@@ -2,6 +2,7 @@
 
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
+#include "services/SourceProfile.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,6 +28,7 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+struct AnalysisSnapshot;
 class AnimatedStatusTextField;
 class DropWaveformView;
 class EngineClient;
@@ -116,6 +118,29 @@ public:
     };
     std::optional<MeterDenominatorChange> meterDenominatorChangeOfEdit;
 
+    // ---- Source profiles (Sources/services/AppDelegate+SourceProfile.cpp) ----
+
+    // Names the selected profile in the converter menu item's tool tip.
+    void updateInstrumentMenuState();
+
+    // ---- Analysis and normalisation (Sources/services/AppDelegate+Analysis.cpp) ----
+
+    // Every way into an analysis. Refused silently while the engine client is
+    // busy. `rememberSource` makes `source` the workspace's new source;
+    // `transcribeAfterAnalysis` asks for the transcription once the analysis
+    // completes; `allowCloudConversion` lets that transcription run on the cloud
+    // service when a cloud profile is selected. Outcomes go to the status line.
+    void analyze(const QUrl &source, bool detectBeats, bool rememberSource, bool transcribeAfterAnalysis,
+                 bool allowCloudConversion);
+    // Writes a level-normalised temporary copy of `source`, then analyses it.
+    void normalizeAndAnalyze(const QUrl &source, bool detectBeats, bool transcribeAfterAnalysis = true);
+    // Applies one event of the current analysis job.
+    void handle(const QJsonObject &event);
+    // Switches the tempo curve off above 300 s and the beat grid above 600 s.
+    void applyDurationSafeguards(const AnalysisSnapshot &snapshot);
+    // Shows the annotation clip under review once its analysis has completed.
+    void presentAnnotationNotes();
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -123,6 +148,10 @@ public:
     bool activeAnalysisDetectsBeats = true;
     std::optional<QUuid> activeNormalizationID;
     bool activeAnalysisTranscribes = true;
+    bool activeAnalysisBuiltSnapshot = false; // the current analysis's result reached the waveform
+    double analysisStartupNoticeDelay = 10;   // seconds without progress before the "from disk" notice
+    double analysisStartupGiveUpDelay = 130;  // seconds without progress before the analysis is abandoned
+    SourceProfile selectedSourceProfileValue = SourceProfile::Kind::piano;
     QPointer<QLineEdit> accountEmailField;    // fixed
     QPointer<QLineEdit> accountPasswordField; // fixed, password echo
     bool isAccountSignInExpanded = false;

@@ -1,0 +1,342 @@
+#include "app/SCORELOOMAppDelegate.h"
+
+#include "app/AnimatedStatusTextField.h"
+#include "app/DropWaveformView.h"
+#include "app/EditorDividerHandle.h"
+#include "app/ReplaceOnClickTextField.h"
+#include "model/AnalysisSnapshot.h"
+#include "model/JSONReading.h"
+#include "model/NumericConversion.h"
+#include "model/UUIDText.h"
+#include "pianoroll/PianoRollView.h"
+#include "services/EngineClient.h"
+#include "services/EngineRequest.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <limits>
+#include <memory>
+
+using OptionalError = std::optional<ScoreloomError>;
+
+namespace {
+
+// A view the window does not hold yet has nowhere to be shown: showing it would
+// open it as a window of its own.
+void showInWindow(QWidget *view, bool shown)
+{
+    if (view && view->parentWidget())
+        view->setVisible(shown);
+}
+
+int milliseconds(double seconds)
+{
+    return static_cast<int>(numeric::roundClamped(seconds * 1000, 0, std::numeric_limits<int>::max()));
+}
+
+QString stringOr(const QJsonValue &value, const QString &fallback)
+{
+    return value.isString() ? value.toString() : fallback;
+}
+
+// Progress of an analysis or normalisation: the status line, the activity row's
+// bar and Cancel button, and the waveform view's analysing overlay.
+void showJobStarted(SCORELOOMAppDelegate &controller, double percent, const QString &text)
+{
+    controller.status->setStringValue(text);
+    controller.waveform->setAnalyzing(true);
+    controller.waveform->setAnalysisProgress(percent);
+    controller.waveform->setAnalysisMessage(text);
+    controller.progress->setValue(static_cast<int>(numeric::roundClamped(percent, 0, 100)));
+    showInWindow(controller.progress, true);
+    showInWindow(controller.cancel, true);
+}
+
+// `percent` is the engine's own 0...100 value, shown as it is.
+void showJobProgress(SCORELOOMAppDelegate &controller, double percent, const QString &message)
+{
+    const double value = numeric::limitBetween(percent, 0, 100);
+    controller.progress->setValue(static_cast<int>(numeric::roundClamped(value, 0, 100)));
+    controller.status->setStringValue(message);
+    controller.waveform->setAnalysisProgress(value);
+    controller.waveform->setAnalysisMessage(controller.status->stringValue());
+}
+
+void showJobEnded(SCORELOOMAppDelegate &controller)
+{
+    showInWindow(controller.progress, false);
+    showInWindow(controller.cancel, false);
+    controller.waveform->setAnalyzing(false);
+}
+
+// The editor as a new analysis starts: no export, no notes, only the roll shown.
+void resetEditor(SCORELOOMAppDelegate &controller)
+{
+    controller.exportedMIDIURL.clear();
+    controller.pianoRoll->setNotes({});
+    showInWindow(controller.pianoRoll, controller.showsMIDIRoll);
+    showInWindow(controller.controllerLanePicker, false);
+}
+
+void switchToggleOff(QAbstractButton *button, QAction *menuItem)
+{
+    if (button)
+        button->setChecked(false);
+    if (menuItem)
+        menuItem->setChecked(false);
+}
+
+bool isCurrentAnalysis(const QPointer<SCORELOOMAppDelegate> &controller, const QUuid &job)
+{
+    return controller && controller->activeAnalysisID == job;
+}
+
+bool isCurrentNormalization(const QPointer<SCORELOOMAppDelegate> &controller, const QUuid &job)
+{
+    return controller && controller->activeNormalizationID == job;
+}
+
+void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &error)
+{
+    controller.activeAnalysisID.reset();
+    showJobEnded(controller);
+    if (error) {
+        controller.status->setStringValue(error->message);
+        return;
+    }
+    // A job that ended without a snapshot of its own must not go on with the
+    // previous analysis: the waveform may still hold an older one.
+    if (!controller.activeAnalysisBuiltSnapshot)
+        return;
+    if (controller.annotationClipIndex) {
+        controller.presentAnnotationNotes();
+        return;
+    }
+    // An opened project is restored by the project workflow, and the
+    // transcription starts itself, once their topics exist; neither ends
+    // with the "press Transcribe" hint.
+    if (controller.pendingTranscriptionProject || controller.activeAnalysisTranscribes)
+        return;
+    controller.status->setStringValue(QStringLiteral("Waveform ready · press Transcribe when you are ready"));
+}
+
+// Both checks act only while the job is current and no progress beyond the
+// initial 1 % has arrived; the engine client's start-up retry reports 0.01 %.
+void scheduleStartupChecks(SCORELOOMAppDelegate &controller, const QUuid &job)
+{
+    const QPointer<SCORELOOMAppDelegate> weak(&controller);
+    const auto silentSinceStart = [weak, job] {
+        return isCurrentAnalysis(weak, job) && weak->waveform->analysisProgress() <= 1;
+    };
+    QTimer::singleShot(milliseconds(controller.analysisStartupNoticeDelay), &controller, [weak, silentSinceStart] {
+        if (!silentSinceStart())
+            return;
+        weak->status->setStringValue(QStringLiteral("Starting analysis engine from disk…"));
+        weak->waveform->setAnalysisMessage(weak->status->stringValue());
+    });
+    QTimer::singleShot(milliseconds(controller.analysisStartupGiveUpDelay), &controller, [weak, silentSinceStart] {
+        if (!silentSinceStart())
+            return;
+        weak->activeAnalysisID.reset();
+        weak->engine->terminateProcess();
+        showJobEnded(*weak);
+        weak->status->setStringValue(QStringLiteral("The analysis engine did not start. Please try again."));
+    });
+}
+
+void completeNormalization(SCORELOOMAppDelegate &controller, const QString &output,
+                           const std::optional<QString> &deliveredOutput, const OptionalError &error,
+                           bool detectBeats, bool transcribeAfterAnalysis)
+{
+    controller.activeNormalizationID.reset();
+    QString refusal;
+    if (error)
+        refusal = error->message;
+    else if (!deliveredOutput)
+        refusal = QStringLiteral("The normalization engine returned no audio file");
+    // The normalised copy is deleted later as a temporary file, so it can only
+    // ever be the file that was asked for.
+    else if (QDir::cleanPath(*deliveredOutput) != QDir::cleanPath(output))
+        refusal = QStringLiteral("The normalization engine wrote its audio to another file · nothing was loaded");
+    if (!refusal.isNull()) {
+        showJobEnded(controller);
+        controller.status->setStringValue(refusal);
+        QFile::remove(output);
+        return;
+    }
+    controller.normalizedSourceURL = QUrl::fromLocalFile(output);
+    controller.analyze(controller.normalizedSourceURL, detectBeats, false, transcribeAfterAnalysis, false);
+}
+
+} // namespace
+
+void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool rememberSource,
+                                   bool transcribeAfterAnalysis, bool allowCloudConversion)
+{
+    if (engine->isBusy())
+        return;
+    if (rememberSource) {
+        removeNormalizedSource();
+        removeEditedSource();
+        audioSaveURL.clear();
+        sourceURL = source;
+        if (normalizesWaveform) {
+            // The new source replaces the old document before its normalised
+            // copy is analysed, as it would without normalisation.
+            resetEditor(*this);
+            normalizeAndAnalyze(source, detectBeats, transcribeAfterAnalysis);
+            return;
+        }
+    }
+
+    const QUuid job = QUuid::createUuid();
+    activeAnalysisID = job;
+    activeAnalysisBuiltSnapshot = false;
+
+    // A cloud transcription that is going to run detects the beats itself, so
+    // the local analysis then only loads the waveform.
+    bool clearsEditor = true;
+    if (selectedSourceProfileValue.cloudModelIdentifier()) {
+        const bool cloudRuns = annotationClipIndex.has_value() || allowCloudConversion;
+        clearsEditor = cloudRuns;
+        activeAnalysisTranscribes = transcribeAfterAnalysis && cloudRuns;
+        activeAnalysisDetectsBeats = detectBeats && (annotationClipIndex.has_value() || !allowCloudConversion);
+    } else {
+        activeAnalysisTranscribes = transcribeAfterAnalysis;
+        activeAnalysisDetectsBeats = detectBeats;
+    }
+
+    if (rememberSource || clearsEditor)
+        resetEditor(*this);
+    waveform->setEmptyPrompt(QStringLiteral("DROP AUDIO OR VIDEO"));
+    showJobStarted(*this, 1,
+                   activeAnalysisDetectsBeats ? QStringLiteral("Starting audio analysis…")
+                                              : QStringLiteral("Loading waveform…"));
+
+    const QPointer<SCORELOOMAppDelegate> weak(this);
+    engine->run(
+        EngineRequest::analyze(source.toLocalFile(), activeAnalysisDetectsBeats),
+        [weak, job](const QJsonObject &event) {
+            if (isCurrentAnalysis(weak, job))
+                weak->handle(event);
+        },
+        [weak, job](const OptionalError &error) {
+            if (isCurrentAnalysis(weak, job))
+                completeAnalysis(*weak, error);
+        },
+        0);
+    scheduleStartupChecks(*this, job);
+}
+
+void SCORELOOMAppDelegate::handle(const QJsonObject &event)
+{
+    const QJsonValue kind = event.value(QLatin1String("event"));
+    if (kind == QJsonValue(QStringLiteral("progress"))) {
+        showJobProgress(*this, json::number(event.value(QLatin1String("value"))).value_or(0),
+                        stringOr(event.value(QLatin1String("message")), QStringLiteral("Analyzing…")));
+    } else if (kind == QJsonValue(QStringLiteral("result"))) {
+        const QJsonValue result = event.value(QLatin1String("result"));
+        const std::optional<AnalysisSnapshot> snapshot =
+            result.isObject() ? AnalysisSnapshot::fromEventResult(result.toObject()) : std::nullopt;
+        if (!snapshot) {
+            status->setStringValue(QStringLiteral("The engine returned incomplete analysis data"));
+            return;
+        }
+        waveform->setSnapshot(*snapshot);
+        activeAnalysisBuiltSnapshot = true;
+        applyDurationSafeguards(*snapshot);
+        pianoRoll->update();
+        if (activeAnalysisDetectsBeats) {
+            tempo->setText(QString::asprintf("%.1f", snapshot->bpm));
+            status->setStringValue(QString::number(snapshot->beats.size())
+                                   + QStringLiteral(" beats detected · ready for editing"));
+        } else {
+            tempo->setText(QStringLiteral("—"));
+            status->setStringValue(QStringLiteral("Waveform ready"));
+        }
+    } else if (kind == QJsonValue(QStringLiteral("error"))) {
+        const QJsonValue message = event.value(QLatin1String("error")).toObject().value(QLatin1String("message"));
+        status->setStringValue(stringOr(message, QStringLiteral("Analysis failed")));
+    }
+}
+
+void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBeats, bool transcribeAfterAnalysis)
+{
+    if (engine->isBusy())
+        return;
+    const QUuid job = QUuid::createUuid();
+    activeNormalizationID = job;
+
+    const QString output = QDir(QDir::tempPath())
+                               .filePath(QStringLiteral("Scoreloom-Normalized-") + newUUIDString()
+                                         + QStringLiteral(".wav"));
+    showJobStarted(*this, 5, QStringLiteral("Normalizing audio non-destructively…"));
+
+    const QPointer<SCORELOOMAppDelegate> weak(this);
+    auto deliveredOutput = std::make_shared<std::optional<QString>>();
+    engine->run(
+        EngineRequest::normalize(source.toLocalFile(), output),
+        [weak, job, deliveredOutput](const QJsonObject &event) {
+            if (!isCurrentNormalization(weak, job))
+                return;
+            const QJsonValue kind = event.value(QLatin1String("event"));
+            if (kind == QJsonValue(QStringLiteral("progress"))) {
+                showJobProgress(*weak, json::number(event.value(QLatin1String("value"))).value_or(5),
+                                stringOr(event.value(QLatin1String("message")), QStringLiteral("Normalizing audio…")));
+            } else if (kind == QJsonValue(QStringLiteral("result"))) {
+                const QJsonValue path =
+                    event.value(QLatin1String("result")).toObject().value(QLatin1String("output_path"));
+                if (path.isString())
+                    *deliveredOutput = path.toString();
+            }
+        },
+        [weak, job, output, deliveredOutput, detectBeats, transcribeAfterAnalysis](const OptionalError &error) {
+            if (isCurrentNormalization(weak, job)) {
+                completeNormalization(*weak, output, *deliveredOutput, error, detectBeats, transcribeAfterAnalysis);
+                return;
+            }
+            // A cancelled normalisation's copy was never adopted; nothing else knows it.
+            QFile::remove(output);
+        },
+        0);
+}
+
+void SCORELOOMAppDelegate::applyDurationSafeguards(const AnalysisSnapshot &snapshot)
+{
+    if (snapshot.duration > 300 && waveform->showsTempo()) {
+        waveform->setShowsTempo(false);
+        switchToggleOff(curveButton, curveMenuItem);
+    }
+    if (snapshot.duration > 600 && waveform->showsBeats()) {
+        waveform->setShowsBeats(false);
+        switchToggleOff(gridButton, gridMenuItem);
+    }
+}
+
+void SCORELOOMAppDelegate::presentAnnotationNotes()
+{
+    if (!annotationClipIndex)
+        return;
+    pianoRoll->setNotes(annotationNotes);
+    annotationNotes = pianoRoll->orderedNotes();
+    showInWindow(pianoRoll, showsMIDIRoll);
+    showInWindow(editorDivider, showsMIDIRoll);
+    waveform->setAnalyzing(false);
+
+    const int index = *annotationClipIndex;
+    QString text = QStringLiteral("Annotation %1/%2").arg(index + 1).arg(annotationClips.size());
+    if (index >= 0 && index < annotationClips.size()
+        && annotationClips.at(index).value(QLatin1String("approved")) == QJsonValue(true))
+        text += QStringLiteral(" · APPROVED");
+    const QString model = selectedSourceProfileValue.rawValue();
+    text += model == QLatin1String("piano_ai") || model == QLatin1String("piano_ai_132")
+                ? QStringLiteral(" · purple prediction · blue edited")
+                : QStringLiteral(" · green agreement · orange v8 · purple v9 · blue edited");
+    status->setStringValue(text);
+}
