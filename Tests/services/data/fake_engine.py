@@ -12,6 +12,9 @@ import sys
 import time
 
 
+REQUEST = {}
+
+
 def write(data):
     os.write(1, data if isinstance(data, bytes) else data.encode())
 
@@ -35,6 +38,36 @@ def in_pieces(*pieces):
     for piece in pieces:
         write(piece)
         time.sleep(0.05)
+
+
+# Four seconds at 120 BPM: seven beats, bars starting on the first and fifth.
+ANALYSIS = {
+    "duration": 4.0, "sample_rate": 44100, "peaks": [0.1, 0.6, 0.3, 0.9, 0.2], "bpm": 120.0, "confidence": 0.8,
+    "beats": [0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5], "downbeats": [0.5, 2.5], "downbeat_index": 0,
+}
+
+
+def analysis(delay=0.0):
+    write(event("progress", value=37.5, message="Analyzing audio…"))
+    time.sleep(delay)
+    write(event("result", result=ANALYSIS))
+
+
+def normalize(reported=None, written=b"RIFF normalized"):
+    """Writes the requested output and reports `reported` (the requested path
+    unless given) as the file it wrote."""
+    output = REQUEST["output_path"]
+    write(event("progress", value=60, message="Writing normalized audio…"))
+    with open(output, "wb") as audio:
+        audio.write(written)
+    write(event("result", result={"output_path": reported or output}))
+
+
+def normalize_failing():
+    with open(REQUEST["output_path"], "wb") as audio:
+        audio.write(b"RIFF half")
+    os.write(2, b"Disk full")
+    sys.exit(2)
 
 
 def huge_stderr():
@@ -62,6 +95,14 @@ BEHAVIOURS = {
     "silent": lambda: (write("\n[]\nnot json\n"), time.sleep(30)),
     "progress_then_work": lambda: (write(PROGRESS), time.sleep(2.0), write(RESULT)),
     "progress_then_wait": lambda: (write(PROGRESS), time.sleep(30)),
+    "analysis": analysis,
+    "slow_analysis": lambda: analysis(delay=0.6),
+    "incomplete_analysis": lambda: write(event("result", result={"duration": 4.0, "sample_rate": 44100})),
+    "analysis_error_exit0": lambda: write(event("error", error={"message": "No audio stream"})),
+    "normalize": normalize,
+    "normalize_elsewhere": lambda: normalize(reported=REQUEST["source_path"]),
+    "normalize_no_output": lambda: (write(event("progress", value=60)), write(event("result", result={}))),
+    "normalize_failing": normalize_failing,
     "environment": lambda: write(event("result", result={"environment": dict(os.environ), "cwd": os.getcwd()})),
 }
 
@@ -83,7 +124,8 @@ def main():
         os.close(0)
         time.sleep(30)
         return
-    request = json.loads(sys.stdin.readline())
+    global REQUEST
+    request = REQUEST = json.loads(sys.stdin.readline())
     log(request)
     BEHAVIOURS[behaviour]()
 
