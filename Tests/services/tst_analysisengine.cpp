@@ -1,0 +1,84 @@
+#include "app/AnimatedStatusTextField.h"
+#include "app/DropWaveformView.h"
+#include "app/ReplaceOnClickTextField.h"
+#include "app/SCORELOOMAppDelegate.h"
+#include "services/EngineClient.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The analysis runs against the real engine program of this checkout, on a
+// short piano recording rendered for the test: eight bars at 96 BPM.
+class AnalysisEngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString checkout = qEnvironmentVariable("SCORELOOM_SOURCE_ROOT");
+        QVERIFY2(QFile::exists(checkout + "/.venv/bin/python"), "run scripts/setup to create the engine's .venv");
+        qputenv("SCORELOOM_PROJECT_ROOT", checkout.toUtf8());
+
+        recording = folder.filePath("example.wav");
+        QProcess render;
+        render.start("bash", {checkout + "/scripts/make-example", recording});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        QVERIFY(QFile::exists(recording));
+    }
+
+    void waveformHoldsTheAnalysisAndTheStatusCountsBeats()
+    {
+        SCORELOOMAppDelegate controller;
+        controller.applicationDidFinishLaunching();
+        controller.analyze(QUrl::fromLocalFile(recording), true, true, true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.activeAnalysisID, 60000);
+        checkAnalysis(controller);
+    }
+
+    void normalisedCopyOfTheRecordingIsAnalysed()
+    {
+        SCORELOOMAppDelegate controller;
+        controller.applicationDidFinishLaunching();
+        controller.normalizesWaveform = true;
+        controller.analyze(QUrl::fromLocalFile(recording), true, true, true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.activeNormalizationID && !controller.activeAnalysisID
+                                     && !controller.engine->isBusy(),
+                                 60000);
+
+        const QString normalized = controller.normalizedSourceURL.toLocalFile();
+        QVERIFY2(QFile::exists(normalized), qPrintable(controller.status->stringValue()));
+        QCOMPARE(controller.sourceURL, QUrl::fromLocalFile(recording));
+        checkAnalysis(controller);
+        controller.removeNormalizedSource();
+        QVERIFY(!QFile::exists(normalized));
+    }
+
+private:
+    static void checkAnalysis(const SCORELOOMAppDelegate &controller)
+    {
+        const std::optional<AnalysisSnapshot> &snapshot = controller.waveform->snapshot();
+        QVERIFY2(snapshot, qPrintable(controller.status->stringValue()));
+        QVERIFY(qAbs(snapshot->duration - 25.08) < 0.05);
+        QCOMPARE(snapshot->sampleRate, 44100);
+        QVERIFY(!snapshot->peaks.isEmpty());
+        QVERIFY2(qAbs(snapshot->bpm - 96) < 2, qPrintable(QString::number(snapshot->bpm)));
+        QVERIFY2(snapshot->beats.size() >= 32, qPrintable(QString::number(snapshot->beats.size())));
+
+        QCOMPARE(controller.status->stringValue(),
+                 QString::number(snapshot->beats.size()) + QStringLiteral(" beats detected · ready for editing"));
+        QCOMPARE(controller.tempo->text(), QString::asprintf("%.1f", snapshot->bpm));
+        QCOMPARE(controller.waveform->beats(), snapshot->beats);
+        QVERIFY(!controller.waveform->isAnalyzing());
+    }
+
+    QTemporaryDir folder;
+    QString recording;
+};
+
+QTEST_MAIN(AnalysisEngineTest)
+#include "tst_analysisengine.moc"
