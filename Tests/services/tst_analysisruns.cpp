@@ -4,6 +4,7 @@
 #include "app/SCORELOOMAppDelegate.h"
 #include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
+#include "services/EngineClientError.h"
 #include "FakeCheckout.h"
 
 #include <QElapsedTimer>
@@ -143,6 +144,23 @@ private slots:
         QCOMPARE(controller.waveform->analysisProgress(), 37.5);
         QCOMPARE(controller.progress->value(), 38);
         QCOMPARE(controller.waveform->analysisMessage(), QStringLiteral("Analyzing audio…"));
+    }
+
+    void missingEngineEndsTheRunAtOnce()
+    {
+        Workspace workspace("analysis");
+        SCORELOOMAppDelegate &controller = workspace.controller;
+        delete controller.engine.data();
+        controller.engine = new EngineClient({QProcessEnvironment(), {}, {}, QDir::tempPath()}, &controller);
+        controller.analysisStartupNoticeDelay = 0;
+
+        controller.analyze(workspace.source, true, true, true, false);
+        QVERIFY(!controller.activeAnalysisID);
+        QVERIFY(workspace.showsNoJob());
+        const QString message = EngineClientError::projectNotFound().localizedDescription();
+        QCOMPARE(workspace.status(), message);
+        QTest::qWait(50);
+        QCOMPARE(workspace.status(), message);
     }
 
     void profileGroupsDecideBeatsEditorAndNextStep_data()
