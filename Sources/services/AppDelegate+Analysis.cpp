@@ -260,6 +260,7 @@ void SCORELOOMAppDelegate::handle(const QJsonObject &event)
             tempo->setText(QStringLiteral("—"));
             status->setStringValue(QStringLiteral("Waveform ready"));
         }
+        updateCounters(0);
     } else if (kind == QJsonValue(QStringLiteral("error"))) {
         const QJsonValue message = event.value(QLatin1String("error")).toObject().value(QLatin1String("message"));
         status->setStringValue(stringOr(message, QStringLiteral("Analysis failed")));

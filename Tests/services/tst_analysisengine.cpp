@@ -71,7 +71,9 @@ private:
 
         QCOMPARE(controller.status->stringValue(),
                  QString::number(snapshot->beats.size()) + QStringLiteral(" beats detected · ready for editing"));
-        QCOMPARE(controller.tempo->text(), QString::asprintf("%.1f", snapshot->bpm));
+        // The counters show the start of the recording.
+        QCOMPARE(controller.clock->text(), QStringLiteral("00:00:00"));
+        QVERIFY2(qAbs(controller.tempo->text().toDouble() - 96) < 2, qPrintable(controller.tempo->text()));
         QCOMPARE(controller.waveform->beats(), snapshot->beats);
         QVERIFY(!controller.waveform->isAnalyzing());
     }

@@ -125,7 +125,9 @@ private slots:
         const QString incomplete = QStringLiteral("The engine returned incomplete analysis data");
         QTest::newRow("beats") << resultEvent(analysisResult(4)) << true << true << "120.0"
                                << "7 beats detected · ready for editing";
-        QTest::newRow("waveform only") << resultEvent(analysisResult(4)) << false << true << "—" << "Waveform ready";
+        QJsonObject waveformOnly = analysisResult(4);
+        waveformOnly["beats"] = QJsonArray();
+        QTest::newRow("waveform only") << resultEvent(waveformOnly) << false << true << "—" << "Waveform ready";
         QJsonObject withoutBeats = analysisResult(4);
         withoutBeats.remove("beats");
         QTest::newRow("no beats") << resultEvent(withoutBeats) << true << false << untouched << incomplete;
@@ -152,7 +154,7 @@ private slots:
         QCOMPARE(controller.status->stringValue(), message);
         if (builds) {
             QCOMPARE(controller.waveform->snapshot()->duration, 4.0);
-            QCOMPARE(controller.waveform->beats().size(), 7);
+            QCOMPARE(controller.waveform->beats().size(), detectsBeats ? 7 : 0);
         }
     }
 

@@ -112,6 +112,7 @@ private slots:
         controller.editedSourceURL = QUrl::fromLocalFile(edited);
         controller.normalizedSourceURL = QUrl::fromLocalFile(normalized);
         controller.waveform->setEmptyPrompt("LOADING");
+        controller.clock->setText("00:03:00");
 
         controller.analyze(workspace.source, true, true, false, false);
         QVERIFY(controller.activeAnalysisID);
@@ -138,6 +139,7 @@ private slots:
         QVERIFY(controller.waveform->snapshot());
         QCOMPARE(controller.waveform->snapshot()->duration, 4.0);
         QCOMPARE(controller.tempo->text(), QStringLiteral("120.0"));
+        QCOMPARE(controller.clock->text(), QStringLiteral("00:00:00"));
         QCOMPARE(workspace.status(), waveformReadyHint);
         QVERIFY(workspace.showsNoJob());
         // The engine's last progress, unscaled.

@@ -50,7 +50,8 @@ ANALYSIS = {
 def analysis(delay=0.0):
     write(event("progress", value=37.5, message="Analyzing audio…"))
     time.sleep(delay)
-    write(event("result", result=ANALYSIS))
+    beats = REQUEST.get("detect_beats") is True
+    write(event("result", result=dict(ANALYSIS, **({} if beats else {"beats": [], "downbeats": []}))))
 
 
 def normalize(reported=None, written=b"RIFF normalized"):
