@@ -34,7 +34,8 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
     applyBundleIcon();
 
     auto *mainWindow = new QMainWindow;
-    mainWindow->setWindowTitle(QStringLiteral("Scoreloom — Audio-to-MIDI Transcriber"));
+    // "[*]" shows the edited mark after the title while the window is marked as edited.
+    mainWindow->setWindowTitle(QStringLiteral("Scoreloom — Audio-to-MIDI Transcriber[*]"));
     mainWindow->setCentralWidget(buildInterface());
     mainWindow->setMinimumSize(minimumContentSize);
     mainWindow->resize(contentSize);

@@ -22,7 +22,7 @@
 
 namespace {
 
-ReplaceOnClickTextField *makeCounter(const char *text)
+ReplaceOnClickTextField *makeCounterField(const char *text)
 {
     return new ReplaceOnClickTextField(QString::fromUtf8(text));
 }
@@ -41,11 +41,11 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     accountPasswordField = new QLineEdit;
     accountPasswordField->setEchoMode(QLineEdit::Password);
 
-    barField = makeCounter("1");
-    beatField = makeCounter("1");
-    clock = makeCounter("00:00:00");
-    tempo = makeCounter("60");
-    meter = makeCounter("4/4");
+    barField = makeCounterField("1");
+    beatField = makeCounterField("1");
+    clock = makeCounterField("00:00:00");
+    tempo = makeCounterField("60");
+    meter = makeCounterField("4/4");
 
     waveform = new DropWaveformView;
     pianoRoll = new PianoRollView;

@@ -3,6 +3,7 @@
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
 #include "services/SourceProfile.h"
+#include "waveform/WaveformView.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -26,6 +28,7 @@ class QProcess;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QUndoStack;
 class QWidget;
 
 struct AnalysisSnapshot;
@@ -37,6 +40,7 @@ class ApplicationKeyMonitor;
 class EditorDividerHandle;
 class PianoRollZoomHandle;
 class ReplaceOnClickTextField;
+class ToolButton;
 class WaveformGainHandle;
 
 // The application controller: one object for the whole process. It owns every
@@ -73,8 +77,55 @@ public:
 
     // ---- Window content (AppDelegate+Layout.cpp) ----
 
+    // The main window's content, built once at launch: header, editor stage,
+    // transport toolbar and activity row, with the editors' callbacks installed.
     QWidget *buildInterface();
+    QWidget *makeHeader();
+    // The transport counter strip of the header: bar and beat, time, tempo, meter.
+    QWidget *makeCounter();
+    QWidget *makeWaveformStage();
+    QWidget *makeToolbar();
     QWidget *makeActivity();
+    // A container with `views` in a row, centred, at least 4 points from its sides.
+    static QWidget *centeredCell(const QList<QWidget *> &views, double spacing);
+    // `content` under a small caption, `width` wide.
+    static QWidget *counterCell(const QString &title, QWidget *content, double width);
+    // The rounded, translucent panel behind floating controls.
+    static QWidget *makeGlassCell();
+    // Shows `views` and fades them in together from transparent, easing out;
+    // for views without a graphics effect of their own.
+    static void fadeInTogether(const QList<QWidget *> &views, double duration);
+    // Redraws the piano roll and the lanes under it.
+    void redrawNoteEditors();
+
+    // ---- Undo (AppDelegate+Undo.cpp) ----
+
+    // The main window's undo history; none without a window.
+    QUndoStack *undoManager();
+    // A beat-map edit from the waveform: one undo step holding both states and
+    // the meter denominator before and after, named `name` in the Undo and Redo
+    // commands and the status line; marks the window as edited. Does nothing
+    // without a window.
+    void registerEdit(const WaveformView::EditState &before, const WaveformView::EditState &after,
+                      const QString &name);
+    // Runs `change`, which sets `meterDenominator` and edits the beat map; a step
+    // it registers restores `previousDenominator` on undo.
+    void recordingMeterDenominatorChange(int previousDenominator, const std::function<void()> &change);
+    // A note edit: one undo step holding both note lists. The caller stores the
+    // notes, marks the window and words the outcome itself.
+    void registerAnnotationEdit(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after,
+                                const QString &name);
+    void undoEdit();
+    void redoEdit();
+    // Forgets every undo step. Whatever replaces the audio or the time axis the
+    // steps were recorded on calls it, so that no undo applies old beats or notes
+    // to new audio: a processed trim, a MIDI or tempo-map import, a project
+    // opened, a new source analysed (with rememberSource), a new project, a
+    // start from scratch, another review clip.
+    void clearUndoHistory();
+    // What an undo or redo step puts back.
+    void restoreBeatMap(const WaveformView::EditState &state, int denominator, const QString &name);
+    void restoreAnnotationNotes(const QList<MIDINotePreview> &notes, const QString &name);
 
     // ---- Temporary source audio (AppDelegate+TemporaryAudio.cpp) ----
 
@@ -205,6 +256,10 @@ public:
     float metronomeVolume = 0.8f;
     std::optional<int> lastMetronomeBeatIndex;
     bool isFinishingPlaybackAtEnd = false;
+    QPointer<ToolButton> playButton;
+    QPointer<ToolButton> recordButton;
+    QPointer<ToolButton> metronomeButton;
+    QPointer<ToolButton> dragMIDIButton; // the exported-MIDI tile, hidden until an export
 
     // ==== Group 5: project documents and workflow ====
     QUrl sourceURL;
@@ -266,6 +321,9 @@ public:
     bool showsMIDIKeyboardLegend = true;
     bool showsMIDIRoll = true;
     QPointer<QMainWindow> window;
+    QPointer<ToolButton> exportButton;
+    // Set while recordingMeterDenominatorChange() runs.
+    std::optional<int> meterDenominatorBeforeEdit;
 
     // ==== Group 7: training data and annotation review ====
     QPointer<QProcess> localTrainingWorker;
@@ -281,17 +339,17 @@ private:
     // Calls the controller method with this normalised signature when a topic file
     // declares it as Q_INVOKABLE; until the subsystem that owns it is built, the
     // call does nothing. Answers whether the method exists.
-    template <typename Argument>
-    bool callWhenProvided(const char *signature, const Argument &argument);
+    template <typename... Arguments>
+    bool callWhenProvided(const char *signature, const Arguments &...arguments);
 };
 
-template <typename Argument>
-bool SCORELOOMAppDelegate::callWhenProvided(const char *signature, const Argument &argument)
+template <typename... Arguments>
+bool SCORELOOMAppDelegate::callWhenProvided(const char *signature, const Arguments &...arguments)
 {
     const int index = metaObject()->indexOfMethod(signature);
     if (index < 0)
         return false;
-    const QGenericArgument typed(QMetaType::fromType<Argument>().name(), &argument);
-    metaObject()->method(index).invoke(this, Qt::DirectConnection, typed);
+    metaObject()->method(index).invoke(
+        this, Qt::DirectConnection, QGenericArgument(QMetaType::fromType<Arguments>().name(), &arguments)...);
     return true;
 }

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -63,7 +64,7 @@ private slots:
         QMainWindow *window = controller.window;
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Scoreloom — Audio-to-MIDI Transcriber"));
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Scoreloom — Audio-to-MIDI Transcriber"));
         QCOMPARE(window->size(), QSize(1120, 720));
         QCOMPARE(window->minimumSize(), QSize(850, 560));
         window->resize(400, 300);

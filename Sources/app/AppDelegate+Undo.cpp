@@ -1,0 +1,150 @@
+#include "app/SCORELOOMAppDelegate.h"
+
+#include "app/AnimatedStatusTextField.h"
+#include "app/DropWaveformView.h"
+#include "app/ReplaceOnClickTextField.h"
+#include "pianoroll/PianoRollView.h"
+
+#include <QMainWindow>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace {
+
+// One undo step of the main window: both states and the action name. The edit
+// itself has already happened when the step is registered, so the first redo,
+// which the stack runs as it takes the step, does nothing; every later undo puts
+// `before` back and every redo `after`, so undo and redo alternate without end.
+template <typename State>
+class EditStep : public QUndoCommand {
+public:
+    using Restore = std::function<void(SCORELOOMAppDelegate &, const State &, const QString &name)>;
+
+    EditStep(SCORELOOMAppDelegate *controller, Restore restore, State before, State after, const QString &name)
+        : QUndoCommand(name), controller(controller), restore(std::move(restore)), before(std::move(before)),
+          after(std::move(after))
+    {
+    }
+
+    void undo() override { put(before); }
+
+    void redo() override
+    {
+        if (registering) {
+            registering = false;
+            return;
+        }
+        put(after);
+    }
+
+private:
+    void put(const State &state)
+    {
+        if (controller)
+            restore(*controller, state, text());
+    }
+
+    QPointer<SCORELOOMAppDelegate> controller;
+    Restore restore;
+    State before;
+    State after;
+    bool registering = true;
+};
+
+// A beat-map step also carries the controller's meter denominator, which the
+// waveform's edit state leaves out but a meter change sets together with the
+// numerator.
+struct BeatMapState {
+    WaveformView::EditState beatMap;
+    int meterDenominator = 4;
+};
+
+} // namespace
+
+QUndoStack *SCORELOOMAppDelegate::undoManager()
+{
+    if (!window)
+        return nullptr;
+    if (auto *stack = window->findChild<QUndoStack *>(QString(), Qt::FindDirectChildrenOnly))
+        return stack;
+    return new QUndoStack(window);
+}
+
+void SCORELOOMAppDelegate::registerEdit(const WaveformView::EditState &before, const WaveformView::EditState &after,
+                                        const QString &name)
+{
+    QUndoStack *stack = undoManager();
+    if (!stack)
+        return;
+    const auto restore = [](SCORELOOMAppDelegate &controller, const BeatMapState &state, const QString &stepName) {
+        controller.restoreBeatMap(state.beatMap, state.meterDenominator, stepName);
+    };
+    const BeatMapState previous{before, meterDenominatorBeforeEdit.value_or(meterDenominator)};
+    stack->push(new EditStep<BeatMapState>(this, restore, previous, {after, meterDenominator}, name));
+    window->setWindowModified(true);
+    status->setStringValue(name);
+}
+
+void SCORELOOMAppDelegate::recordingMeterDenominatorChange(int previousDenominator,
+                                                           const std::function<void()> &change)
+{
+    const std::optional<int> outer = meterDenominatorBeforeEdit;
+    meterDenominatorBeforeEdit = previousDenominator;
+    change();
+    meterDenominatorBeforeEdit = outer;
+}
+
+void SCORELOOMAppDelegate::restoreBeatMap(const WaveformView::EditState &state, int denominator, const QString &name)
+{
+    waveform->apply(state);
+    meterNumerator = state.meterNumerator;
+    meterDenominator = denominator;
+    meter->setText(QStringLiteral("%1/%2").arg(meterNumerator).arg(meterDenominator));
+    callWhenProvided("updateCounters(double)", waveform->playhead());
+    redrawNoteEditors();
+    if (window)
+        window->setWindowModified(true);
+    status->setStringValue(name);
+}
+
+void SCORELOOMAppDelegate::registerAnnotationEdit(const QList<MIDINotePreview> &before,
+                                                  const QList<MIDINotePreview> &after, const QString &name)
+{
+    QUndoStack *stack = undoManager();
+    if (!stack)
+        return;
+    const auto restore = [](SCORELOOMAppDelegate &controller, const QList<MIDINotePreview> &notes,
+                            const QString &stepName) { controller.restoreAnnotationNotes(notes, stepName); };
+    stack->push(new EditStep<QList<MIDINotePreview>>(this, restore, before, after, name));
+}
+
+void SCORELOOMAppDelegate::restoreAnnotationNotes(const QList<MIDINotePreview> &notes, const QString &name)
+{
+    // The kept list goes back as it was, not through the cleaning of a load, so
+    // that undo touches no other note and redo gives back the edit's own result.
+    annotationNotes = notes;
+    pianoRoll->selectedAnnotationIDs.clear();
+    pianoRoll->setNotes(notes);
+    if (window)
+        window->setWindowModified(true);
+    status->setStringValue(name + QStringLiteral(" undone"));
+    callWhenProvided("refreshAUPreviewAfterEdit()");
+}
+
+void SCORELOOMAppDelegate::undoEdit()
+{
+    if (QUndoStack *stack = undoManager())
+        stack->undo();
+}
+
+void SCORELOOMAppDelegate::redoEdit()
+{
+    if (QUndoStack *stack = undoManager())
+        stack->redo();
+}
+
+void SCORELOOMAppDelegate::clearUndoHistory()
+{
+    if (QUndoStack *stack = undoManager())
+        stack->clear();
+}
