@@ -51,12 +51,12 @@ private:
     bool registering = true;
 };
 
-// A beat-map step also carries the controller's meter denominator, which the
-// waveform's edit state leaves out but a meter change sets together with the
-// numerator.
+// A beat-map step also carries the controller's meter denominator when the edit
+// changed it: the waveform's edit state leaves it out, but a meter change sets it
+// together with the numerator. Steps that kept it leave it as it is.
 struct BeatMapState {
     WaveformView::EditState beatMap;
-    int meterDenominator = 4;
+    std::optional<int> meterDenominator;
 };
 
 } // namespace
@@ -79,8 +79,13 @@ void SCORELOOMAppDelegate::registerEdit(const WaveformView::EditState &before, c
     const auto restore = [](SCORELOOMAppDelegate &controller, const BeatMapState &state, const QString &stepName) {
         controller.restoreBeatMap(state.beatMap, state.meterDenominator, stepName);
     };
-    const BeatMapState previous{before, meterDenominatorBeforeEdit.value_or(meterDenominator)};
-    stack->push(new EditStep<BeatMapState>(this, restore, previous, {after, meterDenominator}, name));
+    BeatMapState previous{before, std::nullopt};
+    BeatMapState next{after, std::nullopt};
+    if (meterDenominatorBeforeEdit && *meterDenominatorBeforeEdit != meterDenominator) {
+        previous.meterDenominator = *meterDenominatorBeforeEdit;
+        next.meterDenominator = meterDenominator;
+    }
+    stack->push(new EditStep<BeatMapState>(this, restore, previous, next, name));
     window->setWindowModified(true);
     status->setStringValue(name);
 }
@@ -94,11 +99,13 @@ void SCORELOOMAppDelegate::recordingMeterDenominatorChange(int previousDenominat
     meterDenominatorBeforeEdit = outer;
 }
 
-void SCORELOOMAppDelegate::restoreBeatMap(const WaveformView::EditState &state, int denominator, const QString &name)
+void SCORELOOMAppDelegate::restoreBeatMap(const WaveformView::EditState &state, std::optional<int> denominator,
+                                          const QString &name)
 {
     waveform->apply(state);
     meterNumerator = state.meterNumerator;
-    meterDenominator = denominator;
+    if (denominator)
+        meterDenominator = *denominator;
     meter->setText(QStringLiteral("%1/%2").arg(meterNumerator).arg(meterDenominator));
     callWhenProvided("updateCounters(double)", waveform->playhead());
     redrawNoteEditors();

@@ -102,10 +102,10 @@ public:
 
     // The main window's undo history; none without a window.
     QUndoStack *undoManager();
-    // A beat-map edit from the waveform: one undo step holding both states and
-    // the meter denominator before and after, named `name` in the Undo and Redo
-    // commands and the status line; marks the window as edited. Does nothing
-    // without a window.
+    // A beat-map edit from the waveform: one undo step holding both states (and
+    // the meter denominators when the edit changed the denominator), named `name`
+    // in the Undo and Redo commands and the status line; marks the window as
+    // edited. Does nothing without a window.
     void registerEdit(const WaveformView::EditState &before, const WaveformView::EditState &after,
                       const QString &name);
     // Runs `change`, which sets `meterDenominator` and edits the beat map; a step
@@ -124,7 +124,7 @@ public:
     // start from scratch, another review clip.
     void clearUndoHistory();
     // What an undo or redo step puts back.
-    void restoreBeatMap(const WaveformView::EditState &state, int denominator, const QString &name);
+    void restoreBeatMap(const WaveformView::EditState &state, std::optional<int> denominator, const QString &name);
     void restoreAnnotationNotes(const QList<MIDINotePreview> &notes, const QString &name);
 
     // ---- Temporary source audio (AppDelegate+TemporaryAudio.cpp) ----

@@ -1,0 +1,261 @@
+#include "app/AnimatedStatusTextField.h"
+#include "app/ApplicationSetup.h"
+#include "app/DropWaveformView.h"
+#include "app/ReplaceOnClickTextField.h"
+#include "app/SCORELOOMAppDelegate.h"
+#include "pianoroll/PianoRollView.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+AnalysisSnapshot tenSecondsAt120()
+{
+    AnalysisSnapshot snapshot;
+    snapshot.duration = 10;
+    snapshot.sampleRate = 44100;
+    snapshot.bpm = 120;
+    snapshot.confidence = 0.9;
+    for (int i = 0; i < 20; ++i)
+        snapshot.beats.append(0.5 * i);
+    snapshot.downbeatIndices = {0, 4, 8, 12, 16};
+    snapshot.peaks = QList<double>(400, 0.5);
+    return snapshot;
+}
+
+MIDINotePreview note(const char *id, double start, double end, int pitch, int velocity)
+{
+    MIDINotePreview made;
+    made.id = QString::fromLatin1(id);
+    made.start = start;
+    made.end = end;
+    made.pitch = pitch;
+    made.velocity = velocity;
+    return made;
+}
+
+} // namespace
+
+// A controller whose topic files provide the counter refresh and the instrument
+// preview, as the beat-map and audio subsystems will.
+class UndoController : public SCORELOOMAppDelegate {
+    Q_OBJECT
+
+public:
+    QList<double> counterTimes;
+    int previewRefreshes = 0;
+
+    Q_INVOKABLE void updateCounters(double time) { counterTimes.append(time); }
+    Q_INVOKABLE void refreshAUPreviewAfterEdit() { ++previewRefreshes; }
+};
+
+class UndoTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UndoController> controller;
+
+    // An edit as the waveform makes it: the view changes, then reports both states.
+    WaveformView::EditState editBeats(const QString &name, const std::function<void(WaveformView &)> &change)
+    {
+        const WaveformView::EditState before = controller->waveform->editState();
+        change(*controller->waveform);
+        const WaveformView::EditState after = controller->waveform->editState();
+        controller->waveform->onEdit(before, after, name);
+        return after;
+    }
+
+    static void moveBeat(WaveformView &view, int index, double to)
+    {
+        QList<double> beats = view.beats();
+        beats[index] = to;
+        view.setBeats(beats);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        configureApplication(*qApp);
+    }
+
+    void init()
+    {
+        controller = std::make_unique<UndoController>();
+        controller->applicationDidFinishLaunching();
+        controller->waveform->setSnapshot(tenSecondsAt120());
+        controller->waveform->setPlayhead(2.25);
+        controller->counterTimes.clear();
+    }
+
+    void cleanup() { controller.reset(); }
+
+    void undoAndRedoOfABeatEdit()
+    {
+        const WaveformView::EditState original = controller->waveform->editState();
+        const WaveformView::EditState moved = editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) {
+            moveBeat(view, 3, 1.6);
+        });
+        QUndoStack *history = controller->undoManager();
+        QCOMPARE(history->undoText(), QStringLiteral("Move Beat"));
+        QCOMPARE(controller->status->stringValue(), QStringLiteral("Move Beat"));
+        QVERIFY(controller->window->isWindowModified());
+
+        controller->meterDenominator = 8; // changed since, with no step of its own
+        controller->undoEdit();
+        QCOMPARE(controller->waveform->editState(), original);
+        QCOMPARE(controller->meterNumerator, 4);
+        QCOMPARE(controller->meterDenominator, 8);
+        QCOMPARE(controller->meter->text(), QStringLiteral("4/8"));
+        QCOMPARE(controller->status->stringValue(), QStringLiteral("Move Beat"));
+        QCOMPARE(history->redoText(), QStringLiteral("Move Beat"));
+        QVERIFY(!controller->counterTimes.isEmpty());
+        QCOMPARE(controller->counterTimes.last(), 2.25); // the counters follow the playhead
+
+        controller->counterTimes.clear();
+        controller->redoEdit();
+        QCOMPARE(controller->waveform->editState(), moved);
+        QCOMPARE(history->undoText(), QStringLiteral("Move Beat"));
+        QVERIFY(!controller->counterTimes.isEmpty());
+    }
+
+    void twoEditsUndoAndRedoInOrder()
+    {
+        const WaveformView::EditState original = controller->waveform->editState();
+        editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
+        const WaveformView::EditState second = editBeats(QStringLiteral("Change Meter"), [this](WaveformView &view) {
+            view.setMeterNumerator(3);
+            controller->meterNumerator = 3;
+        });
+        QCOMPARE(second.meterNumerator, 3);
+
+        controller->undoEdit();
+        QCOMPARE(controller->meterNumerator, 4);
+        controller->undoEdit();
+        QCOMPARE(controller->waveform->editState(), original);
+        controller->undoEdit(); // nothing left: nothing changes
+        QCOMPARE(controller->waveform->editState(), original);
+        QVERIFY(controller->window->isWindowModified()); // undoing everything keeps the edited mark
+
+        controller->redoEdit();
+        controller->redoEdit();
+        QCOMPARE(controller->waveform->editState(), second);
+        QCOMPARE(controller->meter->text(), QStringLiteral("3/4"));
+        controller->redoEdit();
+        QCOMPARE(controller->waveform->editState(), second);
+    }
+
+    void meterChangeUndoesItsDenominator()
+    {
+        controller->meterNumerator = 3;
+        controller->waveform->setMeterNumerator(3);
+        // 3/4 to 6/8, as a typed meter commits it: both values first, then the bars.
+        controller->recordingMeterDenominatorChange(controller->meterDenominator, [this] {
+            controller->meterNumerator = 6;
+            controller->meterDenominator = 8;
+            editBeats(QStringLiteral("Change Meter"), [](WaveformView &view) { view.setMeterNumerator(6); });
+        });
+        QVERIFY(!controller->meterDenominatorBeforeEdit);
+
+        controller->undoEdit();
+        QCOMPARE(controller->meterNumerator, 3);
+        QCOMPARE(controller->meterDenominator, 4);
+        QCOMPARE(controller->meter->text(), QStringLiteral("3/4"));
+        controller->redoEdit();
+        QCOMPARE(controller->meterNumerator, 6);
+        QCOMPARE(controller->meterDenominator, 8);
+        QCOMPARE(controller->meter->text(), QStringLiteral("6/8"));
+    }
+
+    void noteEditsGoBackAsTheyWere()
+    {
+        // Two overlapping notes of one pitch: a load would trim them; undo must not.
+        const QList<MIDINotePreview> before{note("A", 1.0, 2.0, 60, 90), note("B", 1.5, 2.5, 60, 70)};
+        QList<MIDINotePreview> after = before;
+        after[0].velocity = 40;
+        after[0].annotationStatus = QStringLiteral("edited");
+        controller->pianoRoll->setNotes(after);
+        controller->annotationNotes = after;
+        controller->window->setWindowModified(false);
+        controller->pianoRoll->selectedAnnotationIDs = {QStringLiteral("A")};
+
+        controller->registerAnnotationEdit(before, after, QStringLiteral("Adjust Note Velocity"));
+        QCOMPARE(controller->undoManager()->undoText(), QStringLiteral("Adjust Note Velocity"));
+        QVERIFY(!controller->window->isWindowModified()); // the caller marks the window
+
+        controller->undoEdit();
+        QCOMPARE(controller->pianoRoll->notes(), before);
+        QCOMPARE(controller->annotationNotes, before);
+        QVERIFY(controller->pianoRoll->selectedAnnotationIDs.isEmpty());
+        QCOMPARE(controller->status->stringValue(), QStringLiteral("Adjust Note Velocity undone"));
+        QVERIFY(controller->window->isWindowModified());
+        QCOMPARE(controller->previewRefreshes, 1);
+
+        controller->status->setStringValue(QStringLiteral("something else"));
+        controller->redoEdit();
+        QCOMPARE(controller->pianoRoll->notes(), after);
+        QCOMPARE(controller->annotationNotes, after);
+        QCOMPARE(controller->status->stringValue(), QStringLiteral("Adjust Note Velocity undone"));
+        QCOMPARE(controller->previewRefreshes, 2);
+    }
+
+    void clearedHistoryNeverReachesNewAudio()
+    {
+        editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
+        controller->registerAnnotationEdit({note("A", 1, 2, 60, 90)}, {}, QStringLiteral("Delete Note Annotation"));
+
+        // A trim or an import replaces the audio and its time axis.
+        controller->clearUndoHistory();
+        AnalysisSnapshot trimmed = tenSecondsAt120();
+        trimmed.duration = 6;
+        trimmed.beats = {0.2, 0.7, 1.2};
+        controller->waveform->setSnapshot(trimmed);
+        const WaveformView::EditState fresh = controller->waveform->editState();
+        controller->status->setStringValue(QStringLiteral("Trimmed"));
+
+        controller->undoEdit();
+        controller->undoEdit();
+        QCOMPARE(controller->waveform->editState(), fresh);
+        QVERIFY(controller->pianoRoll->notes().isEmpty());
+        QCOMPARE(controller->status->stringValue(), QStringLiteral("Trimmed"));
+        QVERIFY(!controller->undoManager()->canUndo());
+        QVERIFY(!controller->undoManager()->canRedo());
+    }
+
+    void editDuringReviewMarksTheClip()
+    {
+        controller->annotationClips = {QJsonObject{{QStringLiteral("approved"), true}},
+                                       QJsonObject{{QStringLiteral("approved"), true}}};
+        controller->annotationClipIndex = 1;
+        editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
+        QCOMPARE(controller->annotationClips[0][QStringLiteral("approved")], QJsonValue(true));
+        QCOMPARE(controller->annotationClips[1][QStringLiteral("approved")], QJsonValue(false));
+        QCOMPARE(controller->status->stringValue(),
+                 QStringLiteral("Rhythm annotation edited · save progress or approve when correct"));
+        QCOMPARE(controller->undoManager()->undoText(), QStringLiteral("Move Beat"));
+
+        controller->annotationClipIndex = 5; // no such clip: only the undo step
+        editBeats(QStringLiteral("Delete Beat"), [](WaveformView &view) { moveBeat(view, 4, 2.1); });
+        QCOMPARE(controller->status->stringValue(), QStringLiteral("Delete Beat"));
+    }
+
+    void nothingIsRegisteredWithoutAWindow()
+    {
+        UndoController windowless;
+        const QString shown = windowless.status->stringValue();
+        windowless.registerEdit({}, {}, QStringLiteral("Move Beat"));
+        windowless.registerAnnotationEdit({}, {note("A", 1, 2, 60, 90)}, QStringLiteral("Add Note Annotation"));
+        windowless.undoEdit();
+        windowless.redoEdit();
+        windowless.clearUndoHistory();
+        QVERIFY(!windowless.undoManager());
+        QCOMPARE(windowless.status->stringValue(), shown);
+        QVERIFY(windowless.counterTimes.isEmpty());
+    }
+};
+
+QTEST_MAIN(UndoTest)
+#include "tst_undo.moc"
