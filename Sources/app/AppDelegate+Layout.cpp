@@ -64,6 +64,7 @@ QWidget *counterFace(ReplaceOnClickTextField *field, double width)
     auto *face = new RoundedPanel({DarkLook::white(0.075, 0.96), DarkLook::white(0.34, 0.72), 0.7, 7});
     face->setFixedSize(qRound(width), 29);
     field->setFrame(false);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     field->setFont(pointFont(17, QFont::Medium));
     field->setAlignment(Qt::AlignHCenter | (field->alignment() & Qt::AlignVertical_Mask));
     QPalette palette = field->palette();
