@@ -117,7 +117,7 @@ QWidget *SCORELOOMAppDelegate::buildInterface()
     waveform->onPosition = [controller](double time) {
         if (!controller)
             return;
-        controller->callWhenProvided("updateCounters(double)", time);
+        controller->updateCounters(time);
         controller->redrawNoteEditors();
     };
     waveform->onViewport = [controller] {

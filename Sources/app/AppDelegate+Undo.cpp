@@ -81,22 +81,13 @@ void SCORELOOMAppDelegate::registerEdit(const WaveformView::EditState &before, c
     };
     BeatMapState previous{before, std::nullopt};
     BeatMapState next{after, std::nullopt};
-    if (meterDenominatorBeforeEdit && *meterDenominatorBeforeEdit != meterDenominator) {
-        previous.meterDenominator = *meterDenominatorBeforeEdit;
-        next.meterDenominator = meterDenominator;
+    if (meterDenominatorChangeOfEdit && meterDenominatorChangeOfEdit->before != meterDenominatorChangeOfEdit->after) {
+        previous.meterDenominator = meterDenominatorChangeOfEdit->before;
+        next.meterDenominator = meterDenominatorChangeOfEdit->after;
     }
     stack->push(new EditStep<BeatMapState>(this, restore, previous, next, name));
     window->setWindowModified(true);
     status->setStringValue(name);
-}
-
-void SCORELOOMAppDelegate::recordingMeterDenominatorChange(int previousDenominator,
-                                                           const std::function<void()> &change)
-{
-    const std::optional<int> outer = meterDenominatorBeforeEdit;
-    meterDenominatorBeforeEdit = previousDenominator;
-    change();
-    meterDenominatorBeforeEdit = outer;
 }
 
 void SCORELOOMAppDelegate::restoreBeatMap(const WaveformView::EditState &state, std::optional<int> denominator,
@@ -107,7 +98,7 @@ void SCORELOOMAppDelegate::restoreBeatMap(const WaveformView::EditState &state, 
     if (denominator)
         meterDenominator = *denominator;
     meter->setText(QStringLiteral("%1/%2").arg(meterNumerator).arg(meterDenominator));
-    callWhenProvided("updateCounters(double)", waveform->playhead());
+    updateCounters(waveform->playhead());
     redrawNoteEditors();
     if (window)
         window->setWindowModified(true);

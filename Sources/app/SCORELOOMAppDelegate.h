@@ -15,7 +15,6 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -103,14 +102,12 @@ public:
     // The main window's undo history; none without a window.
     QUndoStack *undoManager();
     // A beat-map edit from the waveform: one undo step holding both states (and
-    // the meter denominators when the edit changed the denominator), named `name`
+    // the meter denominators of a meter commit that changed the denominator, as
+    // meterDenominatorChangeOfEdit gives them), named `name`
     // in the Undo and Redo commands and the status line; marks the window as
     // edited. Does nothing without a window.
     void registerEdit(const WaveformView::EditState &before, const WaveformView::EditState &after,
                       const QString &name);
-    // Runs `change`, which sets `meterDenominator` and edits the beat map; a step
-    // it registers restores `previousDenominator` on undo.
-    void recordingMeterDenominatorChange(int previousDenominator, const std::function<void()> &change);
     // A note edit: one undo step holding both note lists. The caller stores the
     // notes, marks the window and words the outcome itself.
     void registerAnnotationEdit(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after,
@@ -322,8 +319,6 @@ public:
     bool showsMIDIRoll = true;
     QPointer<QMainWindow> window;
     QPointer<ToolButton> exportButton;
-    // Set while recordingMeterDenominatorChange() runs.
-    std::optional<int> meterDenominatorBeforeEdit;
 
     // ==== Group 7: training data and annotation review ====
     QPointer<QProcess> localTrainingWorker;

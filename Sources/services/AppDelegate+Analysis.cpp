@@ -182,6 +182,8 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
     if (engine->isBusy())
         return;
     if (rememberSource) {
+        // Undo steps of the previous source would put its beats and notes on the new audio.
+        clearUndoHistory();
         removeNormalizedSource();
         removeEditedSource();
         audioSaveURL.clear();

@@ -45,7 +45,6 @@ class ToolbarController : public SCORELOOMAppDelegate {
 public:
     QStringList calls;
     QList<QObject *> senders;
-    QList<double> counterTimes;
 
     Q_INVOKABLE void returnToStart() { calls.append(QStringLiteral("returnToStart")); }
     Q_INVOKABLE void playPreview() { calls.append(QStringLiteral("playPreview")); }
@@ -59,7 +58,6 @@ public:
         QVERIFY(event);
     }
     Q_INVOKABLE void updateMIDIPreviewButtons() { calls.append(QStringLiteral("updateMIDIPreviewButtons")); }
-    Q_INVOKABLE void updateCounters(double time) { counterTimes.append(time); }
 
 private:
     void record(const QString &call, QObject *sender)
@@ -254,8 +252,9 @@ private slots:
         snapshot.beats = {0.5, 1, 1.5};
         snapshot.peaks = QList<double>(100, 0.3);
         controller.waveform->setSnapshot(snapshot);
+        controller.clock->setText(QStringLiteral("stale"));
         controller.waveform->setPlayhead(3.5);
-        QCOMPARE(controller.counterTimes.last(), 3.5);
+        QVERIFY(controller.clock->text() != QLatin1String("stale")); // the counters follow the cursor
 
         controller.pendingNewProjectSetup = true;
         controller.waveform->onFile(QUrl::fromLocalFile(QStringLiteral("/tmp/take.wav")));

@@ -40,16 +40,14 @@ MIDINotePreview note(const char *id, double start, double end, int pitch, int ve
 
 } // namespace
 
-// A controller whose topic files provide the counter refresh and the instrument
-// preview, as the beat-map and audio subsystems will.
+// A controller whose topic files provide the instrument preview, as the audio
+// subsystem will.
 class UndoController : public SCORELOOMAppDelegate {
     Q_OBJECT
 
 public:
-    QList<double> counterTimes;
     int previewRefreshes = 0;
 
-    Q_INVOKABLE void updateCounters(double time) { counterTimes.append(time); }
     Q_INVOKABLE void refreshAUPreviewAfterEdit() { ++previewRefreshes; }
 };
 
@@ -57,6 +55,7 @@ class UndoTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<UndoController> controller;
+    QString clockAtPlayhead;
 
     // An edit as the waveform makes it: the view changes, then reports both states.
     WaveformView::EditState editBeats(const QString &name, const std::function<void(WaveformView &)> &change)
@@ -88,7 +87,7 @@ private slots:
         controller->applicationDidFinishLaunching();
         controller->waveform->setSnapshot(tenSecondsAt120());
         controller->waveform->setPlayhead(2.25);
-        controller->counterTimes.clear();
+        clockAtPlayhead = controller->clock->text();
     }
 
     void cleanup() { controller.reset(); }
@@ -105,6 +104,7 @@ private slots:
         QVERIFY(controller->window->isWindowModified());
 
         controller->meterDenominator = 8; // changed since, with no step of its own
+        controller->clock->setText(QStringLiteral("stale"));
         controller->undoEdit();
         QCOMPARE(controller->waveform->editState(), original);
         QCOMPARE(controller->meterNumerator, 4);
@@ -112,14 +112,13 @@ private slots:
         QCOMPARE(controller->meter->text(), QStringLiteral("4/8"));
         QCOMPARE(controller->status->stringValue(), QStringLiteral("Move Beat"));
         QCOMPARE(history->redoText(), QStringLiteral("Move Beat"));
-        QVERIFY(!controller->counterTimes.isEmpty());
-        QCOMPARE(controller->counterTimes.last(), 2.25); // the counters follow the playhead
+        QCOMPARE(controller->clock->text(), clockAtPlayhead); // the counters show the playhead again
 
-        controller->counterTimes.clear();
+        controller->clock->setText(QStringLiteral("stale"));
         controller->redoEdit();
         QCOMPARE(controller->waveform->editState(), moved);
         QCOMPARE(history->undoText(), QStringLiteral("Move Beat"));
-        QVERIFY(!controller->counterTimes.isEmpty());
+        QCOMPARE(controller->clock->text(), clockAtPlayhead);
     }
 
     void twoEditsUndoAndRedoInOrder()
@@ -150,15 +149,13 @@ private slots:
 
     void meterChangeUndoesItsDenominator()
     {
-        controller->meterNumerator = 3;
-        controller->waveform->setMeterNumerator(3);
-        // 3/4 to 6/8, as a typed meter commits it: both values first, then the bars.
-        controller->recordingMeterDenominatorChange(controller->meterDenominator, [this] {
-            controller->meterNumerator = 6;
-            controller->meterDenominator = 8;
-            editBeats(QStringLiteral("Change Meter"), [](WaveformView &view) { view.setMeterNumerator(6); });
-        });
-        QVERIFY(!controller->meterDenominatorBeforeEdit);
+        // 3/4, then 6/8, typed into the meter counter.
+        for (const char *typed : {"3/4", "6/8"}) {
+            controller->meter->setText(QString::fromLatin1(typed));
+            controller->commitMeter();
+        }
+        QCOMPARE(controller->meterDenominator, 8);
+        QCOMPARE(controller->undoManager()->count(), 2);
 
         controller->undoEdit();
         QCOMPARE(controller->meterNumerator, 3);
@@ -168,6 +165,13 @@ private slots:
         QCOMPARE(controller->meterNumerator, 6);
         QCOMPARE(controller->meterDenominator, 8);
         QCOMPARE(controller->meter->text(), QStringLiteral("6/8"));
+
+        // A denominator alone is a step of its own, and undoes alone.
+        controller->meter->setText(QStringLiteral("6/4"));
+        controller->commitMeter();
+        controller->undoEdit();
+        QCOMPARE(controller->meterNumerator, 6);
+        QCOMPARE(controller->meterDenominator, 8);
     }
 
     void noteEditsGoBackAsTheyWere()
@@ -225,6 +229,14 @@ private slots:
         QVERIFY(!controller->undoManager()->canRedo());
     }
 
+    void analysingANewSourceClearsTheHistory()
+    {
+        editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
+        QVERIFY(controller->undoManager()->canUndo());
+        controller->analyze(QUrl::fromLocalFile(QStringLiteral("/nonexistent/take.wav")), true, true, false, false);
+        QVERIFY(!controller->undoManager()->canUndo());
+    }
+
     void editDuringReviewMarksTheClip()
     {
         controller->annotationClips = {QJsonObject{{QStringLiteral("approved"), true}},
@@ -253,7 +265,6 @@ private slots:
         windowless.clearUndoHistory();
         QVERIFY(!windowless.undoManager());
         QCOMPARE(windowless.status->stringValue(), shown);
-        QVERIFY(windowless.counterTimes.isEmpty());
     }
 };
 
