@@ -56,17 +56,17 @@ function windowSamples(samples, index) {
 
 async function loadModel(tf) {
   const model = JSON.parse(fs.readFileSync(path.join(modelDir, 'model.json'), 'utf8'));
-  const specs = [];
+  const weightEntries = [];
   const buffers = [];
   for (const group of model.weightsManifest) {
-    specs.push(...group.weights);
+    weightEntries.push(...group.weights);
     for (const file of group.paths) buffers.push(fs.readFileSync(path.join(modelDir, file)));
   }
   const joined = Buffer.concat(buffers);
   const weightData = joined.buffer.slice(joined.byteOffset, joined.byteOffset + joined.byteLength);
   return tf.loadGraphModel(tf.io.fromMemory({
     modelTopology: model.modelTopology,
-    weightSpecs: specs,
+    weightSpecs: weightEntries,
     weightData,
     format: model.format,
     generatedBy: model.generatedBy,
