@@ -108,11 +108,10 @@ QWidget *SCORELOOMAppDelegate::buildInterface()
     column->addWidget(makeActivity());
 
     QPointer<SCORELOOMAppDelegate> controller(this);
-    waveform->onFile = [controller](const QUrl &file) {
-        if (!controller)
-            return;
-        controller->pendingNewProjectSetup = false;
-        controller->callWhenProvided("prepareSourceForImport(QUrl)", file);
+    waveform->onFile = [controller](const QUrl &) {
+        // A drop ends a pending new-project setup; importing the dropped file is not built yet.
+        if (controller)
+            controller->pendingNewProjectSetup = false;
     };
     waveform->onPosition = [controller](double time) {
         if (!controller)
@@ -187,10 +186,9 @@ QWidget *SCORELOOMAppDelegate::makeWaveformStage()
 
 QWidget *SCORELOOMAppDelegate::makeToolbar()
 {
-    QPointer<SCORELOOMAppDelegate> controller(this);
     const auto makeButton = [](const char *symbol, const QString &title, const QString &toolTip,
-                               ToolButton::ButtonType type, ToolButton::Action action) {
-        auto *button = new ToolButton(QString::fromLatin1(symbol), title, std::move(action));
+                               ToolButton::ButtonType type) {
+        auto *button = new ToolButton(QString::fromLatin1(symbol), title, {});
         button->setToolTip(toolTip);
         button->setButtonType(type);
         button->setChecked(false);
@@ -200,49 +198,29 @@ QWidget *SCORELOOMAppDelegate::makeToolbar()
         button->setFixedSize(42, 42);
         return button;
     };
-    // Toolbar commands belong to the audio and document subsystems; a command not
-    // built into this program does nothing.
-    const auto call = [controller](const char *signature) {
-        return [controller, signature](ToolButton *) {
-            if (controller)
-                controller->callWhenProvided(signature);
-        };
-    };
-    const auto callWithSender = [controller](const char *signature) {
-        return [controller, signature](ToolButton *sender) {
-            if (controller)
-                controller->callWhenProvided(signature, static_cast<QObject *>(sender));
-        };
-    };
     using Type = ToolButton::ButtonType;
 
     ToolButton *start = makeButton("backward.end.fill", QStringLiteral("Start"), QStringLiteral("Start — Home"),
-                                   Type::momentaryPushIn, call("returnToStart()"));
-    playButton = makeButton("play.fill", QStringLiteral("Play"), QStringLiteral("Play — Space"), Type::toggle,
-                            call("playPreview()"));
-    recordButton = makeButton("record.circle", QStringLiteral("Record"), QStringLiteral("Record — "), Type::toggle,
-                              callWithSender("toggleRecording(QObject*)"));
-    metronomeButton = makeButton("metronome", QStringLiteral("Click"), QStringLiteral("Click — M"), Type::toggle,
-                                 callWithSender("toggleMetronome(QObject*)"));
+                                   Type::momentaryPushIn);
+    playButton = makeButton("play.fill", QStringLiteral("Play"), QStringLiteral("Play — Space"), Type::toggle);
+    recordButton = makeButton("record.circle", QStringLiteral("Record"), QStringLiteral("Record — "), Type::toggle);
+    metronomeButton = makeButton("metronome", QStringLiteral("Click"), QStringLiteral("Click — M"), Type::toggle);
     exportButton = makeButton("square.and.arrow.up", QStringLiteral("Export"), QStringLiteral("Export — ⇧⌘E"),
-                              Type::momentaryPushIn, callWithSender("showExportMenu(QObject*)"));
+                              Type::momentaryPushIn);
     dragMIDIButton = makeButton("doc.fill", QStringLiteral("Drag n Drop"),
-                                QStringLiteral("Drag the exported MIDI file into a DAW"), Type::momentaryPushIn,
-                                call("showDragMIDIHint()"));
-
+                                QStringLiteral("Drag the exported MIDI file into a DAW"), Type::momentaryPushIn);
     dragMIDIButton->showMIDIFileBadge();
     dragMIDIButton->hide();
-    dragMIDIButton->onDrag = [controller, button = QPointer<ToolButton>(dragMIDIButton)](QMouseEvent *event) {
-        if (controller && button)
-            controller->callWhenProvided("beginMIDIFileDrag(ToolButton*,QMouseEvent*)", button.data(), event);
-    };
+
+    // Playback, recording, the click, export and the drag-out are not built yet.
+    for (ToolButton *button : {start, playButton.data(), recordButton.data(), metronomeButton.data(),
+                               exportButton.data(), dragMIDIButton.data()})
+        button->setEnabled(false);
 
     auto *left = new QWidget;
     buttonRow(left, {recordButton, playButton, start, metronomeButton});
     auto *right = new QWidget;
     buttonRow(right, {exportButton, dragMIDIButton});
-
-    callWhenProvided("updateMIDIPreviewButtons()");
 
     auto *bar = new RoundedPanel({DarkLook::panelBackground(), Qt::transparent, 0, 3});
     bar->setFixedHeight(58);

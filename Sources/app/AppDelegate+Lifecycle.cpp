@@ -71,9 +71,3 @@ void SCORELOOMAppDelegate::closeWindow()
     if (window)
         window->close();
 }
-
-void SCORELOOMAppDelegate::openFilesHandedOver(const QList<QUrl> &files)
-{
-    if (!files.isEmpty())
-        callWhenProvided("applicationOpenFiles(QList<QUrl>)", files);
-}

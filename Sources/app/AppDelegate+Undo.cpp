@@ -126,7 +126,6 @@ void SCORELOOMAppDelegate::restoreAnnotationNotes(const QList<MIDINotePreview> &
     if (window)
         window->setWindowModified(true);
     status->setStringValue(name + QStringLiteral(" undone"));
-    callWhenProvided("refreshAUPreviewAfterEdit()");
 }
 
 void SCORELOOMAppDelegate::undoEdit()

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
-#include <QMetaMethod>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -71,8 +70,6 @@ public:
     void applicationDidResignActive();
     // Closes the main window as its close button would; the application then quits.
     void closeWindow();
-    // Files given on the command line, the way the desktop hands them over.
-    void openFilesHandedOver(const QList<QUrl> &files);
 
     // ---- Window content (AppDelegate+Layout.cpp) ----
 
@@ -330,21 +327,5 @@ public:
 private:
     void readSettings();
     QList<QWidget *> fixedWidgets() const;
-
-    // Calls the controller method with this normalised signature when a topic file
-    // declares it as Q_INVOKABLE; until the subsystem that owns it is built, the
-    // call does nothing. Answers whether the method exists.
-    template <typename... Arguments>
-    bool callWhenProvided(const char *signature, const Arguments &...arguments);
 };
 
-template <typename... Arguments>
-bool SCORELOOMAppDelegate::callWhenProvided(const char *signature, const Arguments &...arguments)
-{
-    const int index = metaObject()->indexOfMethod(signature);
-    if (index < 0)
-        return false;
-    metaObject()->method(index).invoke(
-        this, Qt::DirectConnection, QGenericArgument(QMetaType::fromType<Arguments>().name(), &arguments)...);
-    return true;
-}

@@ -235,7 +235,8 @@ ToolButton::Surface ToolButton::presentedSurface() const
 
 double ToolButton::presentedOpacity() const
 {
-    return isRecordArmedBlinkRunning() ? recordArmedOpacity(elapsedSeconds(recordArmedBlink_)) : 1;
+    const double opacity = isRecordArmedBlinkRunning() ? recordArmedOpacity(elapsedSeconds(recordArmedBlink_)) : 1;
+    return isEnabled() ? opacity : opacity * disabledOpacity;
 }
 
 ToolButton::ReadyPulseFrame ToolButton::readyPulseFrame(double elapsed)
@@ -321,11 +322,24 @@ void ToolButton::resizeEvent(QResizeEvent *event)
     layOutContent();
 }
 
+void ToolButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    if (!isEnabled() && pointerInside_) {
+        pointerInside_ = false;
+        updateSurface();
+        return;
+    }
+    presentationChanged();
+}
+
 void ToolButton::enterEvent(QEnterEvent *event)
 {
     QAbstractButton::enterEvent(event);
-    // Hover is tracked only in the active window.
-    if (!isActiveWindow())
+    // Hover is tracked only in the active window, and not on a disabled button.
+    if (!isActiveWindow() || !isEnabled())
         return;
     pointerInside_ = true;
     updateSurface();

@@ -56,6 +56,7 @@ public:
     static constexpr double readyPulseDuration = 1.55;      // seconds, repeated without end
     static constexpr double recordArmedBlinkDuration = 1.45; // seconds, repeated without end
     static constexpr double dragThreshold = 4;              // points the mouse moves before a drag-out
+    static constexpr double disabledOpacity = 0.35;         // of the whole button while it is disabled
     // A drag of the button's file is offered as a copy, inside and outside the application.
     static constexpr Qt::DropAction draggingSourceOperation = Qt::CopyAction;
 
@@ -82,7 +83,8 @@ public:
 
     // Paints surface, border, shadow, glyph tint and caption colour from the
     // flags: red while armed or recording, else violet while active, else idle
-    // (brighter under the pointer).
+    // (brighter under the pointer). A disabled button is drawn dimmed and takes
+    // no hover, click or drag.
     void updateSurface();
     // The glyph alone, centred; the caption is hidden and the shadow off until
     // the next updateSurface().
@@ -113,6 +115,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

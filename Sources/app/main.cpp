@@ -2,22 +2,6 @@
 #include "app/SCORELOOMAppDelegate.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTimer>
-#include <QUrl>
-
-namespace {
-
-// Files the desktop hands over arrive as arguments, the way its launcher passes them.
-QList<QUrl> filesFromArguments(const QStringList &arguments)
-{
-    QList<QUrl> files;
-    for (const QString &argument : arguments.mid(1))
-        files.append(QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile));
-    return files;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -28,8 +12,6 @@ int main(int argc, char *argv[])
     delegate.installAsApplicationDelegate();
     applyBundleIcon();
 
-    const QList<QUrl> files = filesFromArguments(QApplication::arguments());
-    QTimer::singleShot(0, &delegate, [&delegate, files] { delegate.openFilesHandedOver(files); });
-
+    // Files named on the command line are not opened: there are no project documents yet.
     return QApplication::exec();
 }

@@ -194,6 +194,46 @@ private slots:
         QCOMPARE(button->surface(), redLook);
     }
 
+    void disabledButtonIsDimmedAndInert()
+    {
+        int clicks = 0, drags = 0;
+        auto *button = new ToolButton(QStringLiteral("doc.fill"), QStringLiteral("Drag n Drop"),
+                                      [&clicks](ToolButton *) { ++clicks; });
+        button->useIconOnlyStyle();
+        button->onDrag = [&drags](QMouseEvent *) { ++drags; };
+        Placed placed(button);
+        placed.window.show();
+        placed.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&placed.window));
+        const QPoint surfacePoint(6, 21);
+        const QColor enabled = placed.pixel(surfacePoint);
+
+        sendEnter(button);
+        QVERIFY(button->pointerInside());
+        button->setEnabled(false);
+        QVERIFY(!button->pointerInside()); // the hover look goes with the pointer
+        QCOMPARE(button->surface().borderWidth, 0.6);
+        QCOMPARE(button->presentedOpacity(), ToolButton::disabledOpacity);
+        const QColor dimmed = placed.pixel(surfacePoint);
+        QVERIFY2(darkness(dimmed) < darkness(enabled) / 2,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(enabled.name(), dimmed.name())));
+
+        sendEnter(button);
+        QVERIFY(!button->pointerInside());
+        for (const QPointF release : {QPointF(40, 40), QPointF(50, 40)}) {
+            sendMouse(button, QEvent::MouseButtonPress, QPointF(40, 40));
+            sendMouse(button, QEvent::MouseMove, release);
+            sendMouse(button, QEvent::MouseButtonRelease, release);
+        }
+        button->click();
+        QCOMPARE(clicks, 0);
+        QCOMPARE(drags, 0);
+
+        button->setEnabled(true);
+        QCOMPARE(button->presentedOpacity(), 1.0);
+        QCOMPARE(placed.pixel(surfacePoint), enabled);
+    }
+
     void recordStateBlinksOnlyWhileArmed()
     {
         ToolButton button(QStringLiteral("record.circle"), QStringLiteral("Record"), {});

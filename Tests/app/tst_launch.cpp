@@ -32,19 +32,6 @@ bool writeFile(const QString &path)
 
 } // namespace
 
-// A controller whose topic files provide the document methods, as the project
-// documents will.
-class DocumentController : public SCORELOOMAppDelegate {
-    Q_OBJECT
-
-public:
-    QList<QUrl> openedFiles;
-    QList<QUrl> preparedSources;
-
-    Q_INVOKABLE void applicationOpenFiles(const QList<QUrl> &files) { openedFiles += files; }
-    Q_INVOKABLE void prepareSourceForImport(const QUrl &file) { preparedSources.append(file); }
-};
-
 class LaunchTest : public QObject {
     Q_OBJECT
 
@@ -203,31 +190,6 @@ private slots:
         controller.closeWindow();
         QVERIFY(!controller.window->isVisible());
         QVERIFY(controller.window);
-    }
-
-    void handedOverAndDroppedFilesReachTheDocumentMethods()
-    {
-        QTemporaryDir folder;
-        const QString recording = folder.filePath(QStringLiteral("take.wav"));
-        QVERIFY(writeFile(recording));
-
-        DocumentController controller;
-        controller.openFilesHandedOver({QUrl::fromLocalFile(recording)});
-        QCOMPARE(controller.openedFiles, QList<QUrl>{QUrl::fromLocalFile(recording)});
-
-        controller.applicationDidFinishLaunching();
-        controller.pendingNewProjectSetup = true;
-        auto *dropArea = controller.window->findChild<DropWaveformView *>();
-        QVERIFY(dropArea);
-        QVERIFY(dropArea->onFile);
-        dropArea->onFile(QUrl::fromLocalFile(recording));
-        QVERIFY(!controller.pendingNewProjectSetup);
-        QCOMPARE(controller.preparedSources, QList<QUrl>{QUrl::fromLocalFile(recording)});
-
-        // Without the document methods a handed-over file is left alone.
-        SCORELOOMAppDelegate plain;
-        plain.openFilesHandedOver({QUrl::fromLocalFile(recording)});
-        QVERIFY(QFile::exists(recording));
     }
 };
 

@@ -11,7 +11,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -36,36 +35,6 @@ QWidget *rowOf(const SCORELOOMAppDelegate &controller, QWidget *widget)
 }
 
 } // namespace
-
-// A controller whose topic files provide the transport, export and drag
-// commands, as the audio and document subsystems will.
-class ToolbarController : public SCORELOOMAppDelegate {
-    Q_OBJECT
-
-public:
-    QStringList calls;
-    QList<QObject *> senders;
-
-    Q_INVOKABLE void returnToStart() { calls.append(QStringLiteral("returnToStart")); }
-    Q_INVOKABLE void playPreview() { calls.append(QStringLiteral("playPreview")); }
-    Q_INVOKABLE void toggleRecording(QObject *sender) { record(QStringLiteral("toggleRecording"), sender); }
-    Q_INVOKABLE void toggleMetronome(QObject *sender) { record(QStringLiteral("toggleMetronome"), sender); }
-    Q_INVOKABLE void showExportMenu(QObject *sender) { record(QStringLiteral("showExportMenu"), sender); }
-    Q_INVOKABLE void showDragMIDIHint() { calls.append(QStringLiteral("showDragMIDIHint")); }
-    Q_INVOKABLE void beginMIDIFileDrag(ToolButton *button, QMouseEvent *event)
-    {
-        record(QStringLiteral("beginMIDIFileDrag"), button);
-        QVERIFY(event);
-    }
-    Q_INVOKABLE void updateMIDIPreviewButtons() { calls.append(QStringLiteral("updateMIDIPreviewButtons")); }
-
-private:
-    void record(const QString &call, QObject *sender)
-    {
-        calls.append(call);
-        senders.append(sender);
-    }
-};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -153,32 +122,28 @@ private slots:
         QTEST(AnchoredRowLayout::centredX(800, 200, lowest, highest), "x");
     }
 
-    void toolbarButtonsAndTheirCommands()
+    void toolbarButtonsAreShownButUnavailable()
     {
-        ToolbarController controller;
+        SCORELOOMAppDelegate controller;
         controller.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(controller.window));
-        QVERIFY(controller.calls.contains(QStringLiteral("updateMIDIPreviewButtons")));
-        controller.calls.clear();
 
         struct Expected {
             ToolButton *button;
             QString toolTip;
             bool toggles;
-            QString call;
         };
         auto *start = qobject_cast<ToolButton *>(
             controller.window->centralWidget()->childAt(inContent(controller, controller.playButton).center() +
                                                          QPoint(48, 0)));
         QVERIFY(start);
         const QList<Expected> table{
-            {controller.recordButton, QStringLiteral("Record — "), true, QStringLiteral("toggleRecording")},
-            {controller.playButton, QStringLiteral("Play — Space"), true, QStringLiteral("playPreview")},
-            {start, QStringLiteral("Start — Home"), false, QStringLiteral("returnToStart")},
-            {controller.metronomeButton, QStringLiteral("Click — M"), true, QStringLiteral("toggleMetronome")},
-            {controller.exportButton, QStringLiteral("Export — ⇧⌘E"), false, QStringLiteral("showExportMenu")},
-            {controller.dragMIDIButton, QStringLiteral("Drag the exported MIDI file into a DAW"), false,
-             QStringLiteral("showDragMIDIHint")},
+            {controller.recordButton, QStringLiteral("Record — "), true},
+            {controller.playButton, QStringLiteral("Play — Space"), true},
+            {start, QStringLiteral("Start — Home"), false},
+            {controller.metronomeButton, QStringLiteral("Click — M"), true},
+            {controller.exportButton, QStringLiteral("Export — ⇧⌘E"), false},
+            {controller.dragMIDIButton, QStringLiteral("Drag the exported MIDI file into a DAW"), false},
         };
         for (const Expected &row : table) {
             QVERIFY(row.button);
@@ -187,35 +152,22 @@ private slots:
             QCOMPARE(row.button->size(), QSize(42, 42));
             QVERIFY(row.button->isIconOnly());
             QVERIFY2(row.button->glyph->hasImage(), qPrintable(row.button->glyph->symbolName()));
-            QVERIFY(!row.button->isChecked() && !row.button->activeAppearance);
+            QVERIFY(!row.button->isEnabled());
+            QCOMPARE(row.button->presentedOpacity(), ToolButton::disabledOpacity);
             row.button->click();
-            QCOMPARE(controller.calls.last(), row.call);
+            QVERIFY(!row.button->isChecked() && !row.button->activeAppearance);
         }
-        QCOMPARE(controller.senders, (QList<QObject *>{controller.recordButton, controller.metronomeButton,
-                                                       controller.exportButton}));
-        QVERIFY(controller.recordButton->isChecked()); // a toggle flips before its command runs
 
         // The drag tile: hidden with its badge until an export shows it, then
-        // still 8 points from the end of the bar.
+        // still 8 points from the end of the bar; it offers no drag-out.
         QVERIFY(controller.dragMIDIButton->isHidden());
         QVERIFY(controller.dragMIDIButton->fileBadge());
+        QVERIFY(!controller.dragMIDIButton->onDrag);
         controller.dragMIDIButton->show();
         QApplication::processEvents();
         QWidget *bar = controller.dragMIDIButton->parentWidget()->parentWidget();
         QCOMPARE(controller.dragMIDIButton->mapTo(bar, QPoint(42, 0)).x(), bar->width() - 8);
         QCOMPARE(controller.exportButton->mapTo(bar, QPoint(42, 0)).x(), bar->width() - 8 - 42 - 6);
-
-        const QPointF from = controller.dragMIDIButton->mapTo(controller.window, QPointF(20, 20));
-        for (const auto &[type, at] : {std::pair{QEvent::MouseButtonPress, from},
-                                       std::pair{QEvent::MouseMove, from + QPointF(5, 0)}}) {
-            const QPointF local = controller.dragMIDIButton->mapFrom(controller.window, at);
-            QMouseEvent event(type, local, at, controller.dragMIDIButton->mapToGlobal(local),
-                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(controller.dragMIDIButton, &event);
-        }
-        QCOMPARE(controller.calls.last(), QStringLiteral("beginMIDIFileDrag"));
-        QCOMPARE(controller.senders.last(), controller.dragMIDIButton.data());
     }
 
     void activityRowAndCounters()
@@ -244,7 +196,7 @@ private slots:
 
     void editorCallbacksReachTheController()
     {
-        ToolbarController controller;
+        SCORELOOMAppDelegate controller;
         controller.applicationDidFinishLaunching();
         AnalysisSnapshot snapshot;
         snapshot.duration = 8;
