@@ -1,6 +1,7 @@
 // Repaint cost of the piano roll at 1920 × 600 with a 10-minute transcription:
 // 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in.
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
+#include "pianoroll/PianoRollDrawing.h"
 #include "pianoroll/PianoRollView.h"
 
 #include <QApplication>
@@ -85,7 +86,58 @@ void movedRepaint(benchmark::State &state, double zoom)
     }
 }
 
+// The still layers one at a time, to see where a moved frame's time goes.
+PianoRollScene benchScene(BenchRoll &bench)
+{
+    PianoRollScene scene;
+    scene.geometry = bench.roll.rollGeometry();
+    scene.hasAnalysis = true;
+    scene.orderedNotes = bench.roll.orderedNotes();
+    scene.prefixMaxEnds = bench.roll.prefixMaxEnds();
+    scene.showsKeyboardLegend = false;
+    scene.beats = bench.axis.beats;
+    scene.trimStart = bench.axis.trimStart;
+    scene.trimEnd = bench.axis.trimEnd;
+    return scene;
+}
+
+using LayerDrawing = void (*)(QPainter &, const PianoRollScene &);
+
+void layer(benchmark::State &state, LayerDrawing draw, double zoom)
+{
+    BenchRoll bench(zoom);
+    const PianoRollScene scene = benchScene(bench);
+    for (auto _ : state) {
+        QPainter painter(&bench.target);
+        draw(painter, scene);
+    }
+}
+
+void notesNoNames(QPainter &painter, const PianoRollScene &scene)
+{
+    PianoRollScene copy = scene;
+    copy.showsNoteNames = false;
+    pianoRollDrawing::drawNotes(painter, copy);
+}
+
+void pitchRows(QPainter &painter, const PianoRollScene &scene)
+{
+    pianoRollDrawing::drawPitchRows(painter, scene.geometry);
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(layer, allOut, &pianoRollDrawing::drawStaticLayers, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, allIn, &pianoRollDrawing::drawStaticLayers, 32.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, rowsOut, &pitchRows, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, gridOut, &pianoRollDrawing::drawSubdivisionGrid, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, notesOut, &pianoRollDrawing::drawNotes, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, beatsOut, &pianoRollDrawing::drawBeatEditOverlay, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, trimOut, &pianoRollDrawing::drawTrimMask, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, gridIn, &pianoRollDrawing::drawSubdivisionGrid, 32.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, notesIn, &pianoRollDrawing::drawNotes, 32.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, notesNoNamesIn, &notesNoNames, 32.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, beatsIn, &pianoRollDrawing::drawBeatEditOverlay, 32.0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(idleRepaint, zoomedOut, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(idleRepaint, zoomedIn, 32.0)->Unit(benchmark::kMillisecond);
@@ -96,6 +148,17 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const QByteArray out = qgetenv("ROLL_SNAPSHOT"); !out.isEmpty()) {
+        for (double zoom : {1.0, 32.0}) {
+            BenchRoll bench(zoom);
+            bench.roll.selectedAnnotationIDs = {bench.roll.orderedNotes()[40].id, bench.roll.orderedNotes()[3000].id};
+            bench.paint();
+            const QString name = QString::fromLocal8Bit(out) + QString::number(zoom);
+            bench.target.save(name + ".png");
+            bench.target.copy(0, 250, 300, 120).scaled(1200, 480).save(name + "-crop.png");
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,16 +3,21 @@
 #include "pianoroll/PianoRollDrawing.h"
 
 #include "pianoroll/DrawingSupport.h"
+#include "pianoroll/NoteBodyRaster.h"
 #include "pianoroll/NoteLabelSprites.h"
 #include "pianoroll/NotePalette.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace pianoRollDrawing {
 
 namespace {
+
+// Bodies narrower than this many pixels are drawn with square corners: their
+// rounding would shave less than a pixel and a half off each side, under the
+// outline's antialiasing.
+constexpr double squareCornerPixels = 3;
 
 NoteLabelSprites &labelSprites()
 {
@@ -83,19 +88,29 @@ void drawNotes(QPainter &painter, const PianoRollScene &scene)
     const double rowHeight = geometry.rowHeight;
     const double radius = std::min(std::max(0.48 * rowHeight, 2.25), 4.5);
     const bool labels = scene.showsNoteNames && rowHeight >= 7;
-    const QPen selectedPen = drawingSupport::flatPen(Qt::white, 1.1);
-    const QPen plainPen = drawingSupport::flatPen(notePalette::white(0.94, 0.48), 0.8);
+    const QColor plainOutline = notePalette::white(0.94, 0.48);
+    const std::optional<NoteBodyRaster> raster = NoteBodyRaster::forPainter(painter);
+    const double pixelRatio = raster ? raster->pixelRatio() : drawingSupport::devicePixelRatio(painter);
     painter.setRenderHint(QPainter::Antialiasing);
 
     for (const qsizetype index : visibleNoteIndices(scene)) {
         const MIDINotePreview &note = scene.orderedNotes[index];
         const QRectF body = noteBody(geometry, note);
         const QRectF onScreen = geometry.toScreen(body);
-        QColor fill = notePalette::statusColor(note.annotationStatus);
-        fill.setAlphaF(float(notePalette::velocityAlpha(note.velocity)));
-        painter.setBrush(fill);
-        painter.setPen(scene.selectedIDs.contains(note.id) ? selectedPen : plainPen);
-        painter.drawRoundedRect(onScreen, radius, radius);
+        const bool selected = scene.selectedIDs.contains(note.id);
+        NoteBodyRaster::Style style;
+        style.fill = notePalette::statusColor(note.annotationStatus);
+        style.fill.setAlphaF(float(notePalette::velocityAlpha(note.velocity)));
+        style.outline = selected ? QColor(Qt::white) : plainOutline;
+        style.outlineWidth = selected ? 1.1 : 0.8;
+        const double bodyRadius = onScreen.width() * pixelRatio < squareCornerPixels ? 0 : radius;
+        if (raster) {
+            raster->drawBody(onScreen, bodyRadius, style);
+        } else {
+            painter.setBrush(style.fill);
+            painter.setPen(drawingSupport::flatPen(style.outline, style.outlineWidth));
+            painter.drawRoundedRect(onScreen, bodyRadius, bodyRadius);
+        }
         drawBendCurve(painter, geometry, note);
         if (labels)
             drawLabel(painter, geometry, note, body);

@@ -16,16 +16,35 @@ void VerticalLineStrip::addLine(double x, double lineWidth, const QColor &color)
 
 QImage VerticalLineStrip::renderStrip() const
 {
+    // Each line covers its columns by the part of each pixel it spans, and
+    // is laid over the lines before it.
     const int pixels = std::max(1, int(std::ceil(m_width * m_ratio)));
-    QImage strip(pixels, 1, QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter painter(&strip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    struct Premultiplied {
+        float r = 0, g = 0, b = 0, a = 0;
+    };
+    std::vector<Premultiplied> row(static_cast<size_t>(pixels));
     for (const Line &line : m_lines) {
         const double left = (line.x - line.width / 2) * m_ratio;
-        // Taller than the strip, so that only the horizontal coverage varies.
-        painter.fillRect(QRectF(left, -1, line.width * m_ratio, 3), line.color);
+        const double right = left + line.width * m_ratio;
+        const float alpha = line.color.alphaF();
+        const Premultiplied colour{line.color.redF() * alpha, line.color.greenF() * alpha,
+                                   line.color.blueF() * alpha, alpha};
+        const int from = std::max(0, int(std::floor(left)));
+        const int to = std::min(pixels, int(std::ceil(right)));
+        for (int x = from; x < to; ++x) {
+            const float coverage = float(std::min(right, x + 1.0) - std::max(left, double(x)));
+            Premultiplied &pixel = row[size_t(x)];
+            const float keep = 1 - colour.a * coverage;
+            pixel = {colour.r * coverage + pixel.r * keep, colour.g * coverage + pixel.g * keep,
+                     colour.b * coverage + pixel.b * keep, colour.a * coverage + pixel.a * keep};
+        }
+    }
+    QImage strip(pixels, 1, QImage::Format_ARGB32_Premultiplied);
+    auto *out = reinterpret_cast<QRgb *>(strip.scanLine(0));
+    const auto level = [](float value) { return int(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f); };
+    for (int x = 0; x < pixels; ++x) {
+        const Premultiplied &pixel = row[size_t(x)];
+        out[x] = qRgba(level(pixel.r), level(pixel.g), level(pixel.b), level(pixel.a));
     }
     return strip;
 }
@@ -34,8 +53,19 @@ void VerticalLineStrip::paint(QPainter &painter, double height) const
 {
     if (isEmpty())
         return;
+    // Stretching the strip over the height is slow in the raster engine;
+    // blitting a block of copies of it, unscaled, is not.
     const QImage strip = renderStrip();
-    painter.drawImage(QRectF(0, 0, strip.width() / m_ratio, height), strip);
+    const int heightPixels = std::max(1, int(std::ceil(height * m_ratio)));
+    const int blockPixels = std::min(heightPixels, 64);
+    QImage block(strip.width(), blockPixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < blockPixels; ++y)
+        std::copy_n(strip.constScanLine(0), strip.bytesPerLine(), block.scanLine(y));
+    block.setDevicePixelRatio(m_ratio);
+    for (int top = 0; top < heightPixels; top += blockPixels) {
+        const int rows = std::min(blockPixels, heightPixels - top);
+        painter.drawImage(QPointF(0, top / m_ratio), block, QRectF(0, 0, block.width(), rows));
+    }
 }
 
 void VerticalLineStrip::paintDashed(QPainter &painter, double height, double on, double off) const

@@ -1,0 +1,345 @@
+#include "pianoroll/NoteBodyRaster.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// Sub-rows per pixel row along rounded ends; straight edges need none.
+constexpr int roundedSubRows = 4;
+
+// A rectangle with elliptic corners, in device pixels, y down.
+struct Shape {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    double rx = 0;
+    double ry = 0;
+};
+
+// The shape grown by d on every side (shrunk for d < 0); rounded corners
+// grow or shrink with it, square ones stay square.
+Shape grown(const Shape &shape, double d)
+{
+    Shape result{shape.left - d, shape.top - d, shape.right + d, shape.bottom + d, 0, 0};
+    if (shape.rx > 0 && shape.ry > 0 && shape.rx + d > 0 && shape.ry + d > 0) {
+        result.rx = shape.rx + d;
+        result.ry = shape.ry + d;
+    }
+    return result;
+}
+
+// The part of a shape within one pixel row, as up to `roundedSubRows`
+// horizontal slices, each with its height and its span in x.
+struct RowSlices {
+    struct Slice {
+        double height;
+        double left;
+        double right;
+    };
+    std::array<Slice, roundedSubRows> slices; // the first `count` are set
+    int count = 0;
+    double height = 0;     // of all slices: the coverage of a pixel inside each
+    double innerLeft = 0;  // a pixel between these lies inside every slice
+    double innerRight = 0;
+    double outerLeft = 0;  // and one outside these in none
+    double outerRight = 0;
+
+    double coverage(int x) const
+    {
+        double sum = 0;
+        for (int k = 0; k < count; ++k) {
+            const Slice &s = slices[size_t(k)];
+            sum += s.height * std::clamp(std::min(s.right, x + 1.0) - std::max(s.left, double(x)), 0.0, 1.0);
+        }
+        return sum;
+    }
+};
+
+bool isEmpty(const Shape &shape)
+{
+    return !(shape.right > shape.left && shape.bottom > shape.top);
+}
+
+// The pixel rows that lie wholly in the shape's straight part, where its
+// every row is sliced alike.
+std::pair<int, int> straightRows(const Shape &shape)
+{
+    return {int(std::ceil(shape.top + shape.ry)), int(std::floor(shape.bottom - shape.ry))};
+}
+
+RowSlices slicesInRow(const Shape &shape, int row, int subRows)
+{
+    RowSlices result;
+    for (int k = 0; k < subRows; ++k) {
+        const double top = std::max(row + double(k) / subRows, shape.top);
+        const double bottom = std::min(row + double(k + 1) / subRows, shape.bottom);
+        if (!(bottom > top))
+            continue;
+        double inset = 0;
+        if (shape.ry > 0) {
+            const double y = (top + bottom) / 2;
+            const double fromCentre = std::max(shape.top + shape.ry - y, y - (shape.bottom - shape.ry));
+            if (fromCentre > 0) {
+                const double t = std::min(fromCentre / shape.ry, 1.0);
+                inset = shape.rx * (1 - std::sqrt(1 - t * t));
+            }
+        }
+        const double left = shape.left + inset;
+        const double right = shape.right - inset;
+        if (!(right > left))
+            continue;
+        if (result.count == 0) {
+            result.innerLeft = result.outerLeft = left;
+            result.innerRight = result.outerRight = right;
+        } else {
+            result.innerLeft = std::max(result.innerLeft, left);
+            result.innerRight = std::min(result.innerRight, right);
+            result.outerLeft = std::min(result.outerLeft, left);
+            result.outerRight = std::max(result.outerRight, right);
+        }
+        result.slices[size_t(result.count++)] = {bottom - top, left, right};
+        result.height += bottom - top;
+    }
+    return result;
+}
+
+struct Premultiplied {
+    float r;
+    float g;
+    float b;
+    float a;
+
+    explicit Premultiplied(const QColor &colour)
+        : r(colour.redF() * colour.alphaF()), g(colour.greenF() * colour.alphaF()),
+          b(colour.blueF() * colour.alphaF()), a(colour.alphaF())
+    {
+    }
+};
+
+uint32_t channel(float value, int shift)
+{
+    return uint32_t(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f) << shift;
+}
+
+// The fill at one coverage with the outline at another over it, as one
+// premultiplied ARGB32 colour.
+uint32_t bodyPixel(const Premultiplied &fill, const Premultiplied &outline, double fillCoverage,
+                   double outlineCoverage)
+{
+    const float f = float(std::clamp(fillCoverage, 0.0, 1.0));
+    const float o = float(std::clamp(outlineCoverage, 0.0, 1.0));
+    const float underOutline = f * (1 - outline.a * o);
+    return channel(outline.a * o + fill.a * underOutline, 24) | channel(outline.r * o + fill.r * underOutline, 16)
+        | channel(outline.g * o + fill.g * underOutline, 8) | channel(outline.b * o + fill.b * underOutline, 0);
+}
+
+// Each of the four 8-bit channels of x times a / 255.
+uint32_t scaleChannels(uint32_t x, uint32_t a)
+{
+    uint32_t redBlue = (x & 0xff00ff) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint32_t alphaGreen = ((x >> 8) & 0xff00ff) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
+uint32_t sourceOver(uint32_t destination, uint32_t source)
+{
+    return source + scaleChannels(destination, 255 - (source >> 24));
+}
+
+// One pixel row of a body: the outline's outside shape, the body itself and
+// the outline's hole, sliced in that row, give each pixel's colour. Between
+// the edges, where every pixel lies inside all slices, one colour does.
+class BodyRow {
+public:
+    BodyRow(const RowSlices &outside, const RowSlices &filled, const RowSlices &hole, int width,
+            const Premultiplied &fill, const Premultiplied &outline)
+        : m_outside(outside), m_filled(filled), m_hole(hole), m_fill(fill), m_outline(outline)
+    {
+        m_from = std::max(0, int(std::floor(outside.outerLeft)));
+        m_to = std::min(width, int(std::ceil(outside.outerRight)));
+        double solidLeft = outside.innerLeft;
+        double solidRight = outside.innerRight;
+        for (const RowSlices *slices : {&filled, &hole}) {
+            if (slices->count > 0) {
+                solidLeft = std::max(solidLeft, slices->innerLeft);
+                solidRight = std::min(solidRight, slices->innerRight);
+            }
+        }
+        m_solidFrom = std::clamp(int(std::ceil(solidLeft)), m_from, m_to);
+        m_solidTo = std::clamp(int(std::floor(solidRight)), m_solidFrom, m_to);
+        m_solid = bodyPixel(fill, outline, filled.height, outside.height - hole.height);
+        m_edgesKept = (m_solidFrom - m_from) + (m_to - m_solidTo) <= int(m_edges.size());
+        if (m_edgesKept) {
+            size_t edge = 0;
+            for (int x = m_from; x < m_solidFrom; ++x)
+                m_edges[edge++] = edgePixel(x);
+            for (int x = m_solidTo; x < m_to; ++x)
+                m_edges[edge++] = edgePixel(x);
+        }
+    }
+
+    void blendInto(uint32_t *line) const
+    {
+        size_t edge = 0;
+        const auto blendEdge = [&](int x) {
+            line[x] = sourceOver(line[x], m_edgesKept ? m_edges[edge++] : edgePixel(x));
+        };
+        for (int x = m_from; x < m_solidFrom; ++x)
+            blendEdge(x);
+        for (int x = m_solidFrom; x < m_solidTo; ++x)
+            line[x] = sourceOver(line[x], m_solid);
+        for (int x = m_solidTo; x < m_to; ++x)
+            blendEdge(x);
+    }
+
+private:
+    uint32_t edgePixel(int x) const
+    {
+        return bodyPixel(m_fill, m_outline, m_filled.coverage(x), m_outside.coverage(x) - m_hole.coverage(x));
+    }
+
+    RowSlices m_outside;
+    RowSlices m_filled;
+    RowSlices m_hole;
+    Premultiplied m_fill;
+    Premultiplied m_outline;
+    int m_from = 0;
+    int m_solidFrom = 0;
+    int m_solidTo = 0;
+    int m_to = 0;
+    uint32_t m_solid = 0;
+    bool m_edgesKept = false;
+    std::array<uint32_t, 64> m_edges; // the left edge's pixels, then the right's, when kept
+};
+
+// How much of the pixel interval [i, i + 1] lies in [from, to].
+double overlap(int i, double from, double to)
+{
+    return std::clamp(std::min(to, i + 1.0) - std::max(from, double(i)), 0.0, 1.0);
+}
+
+} // namespace
+
+// A square-cornered body's coverage is the product of its horizontal and
+// vertical coverage, so a narrow one needs only a few distinct pixels.
+bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, const Shape &outer,
+                    const Shape &body, const Shape &hole, const Premultiplied &fill,
+                    const Premultiplied &outline)
+{
+    const int from = std::max(0, int(std::floor(outer.left)));
+    const int to = std::min(width, int(std::ceil(outer.right)));
+    constexpr int maximumColumns = 32;
+    if (to - from > maximumColumns)
+        return false;
+    const bool hasHole = !isEmpty(hole);
+    std::array<double, maximumColumns> outerX, bodyX, holeX; // the first to - from are set
+    for (int x = from; x < to; ++x) {
+        outerX[size_t(x - from)] = overlap(x, outer.left, outer.right);
+        bodyX[size_t(x - from)] = overlap(x, body.left, body.right);
+        holeX[size_t(x - from)] = hasHole ? overlap(x, hole.left, hole.right) : 0;
+    }
+    std::array<uint32_t, maximumColumns> pixels; // set for the first row
+    double lastOuterY = -1, lastBodyY = -1, lastHoleY = -1;
+    const int firstRow = std::max(0, int(std::floor(outer.top)));
+    const int endRow = std::min(height, int(std::ceil(outer.bottom)));
+    for (int row = firstRow; row < endRow; ++row) {
+        const double outerY = overlap(row, outer.top, outer.bottom);
+        const double bodyY = overlap(row, body.top, body.bottom);
+        const double holeY = hasHole ? overlap(row, hole.top, hole.bottom) : 0;
+        if (outerY != lastOuterY || bodyY != lastBodyY || holeY != lastHoleY) {
+            for (int x = from; x < to; ++x) {
+                const size_t i = size_t(x - from);
+                pixels[i] = bodyPixel(fill, outline, bodyX[i] * bodyY, outerX[i] * outerY - holeX[i] * holeY);
+            }
+            lastOuterY = outerY;
+            lastBodyY = bodyY;
+            lastHoleY = holeY;
+        }
+        auto *line = reinterpret_cast<uint32_t *>(bits + row * bytesPerLine);
+        for (int x = from; x < to; ++x)
+            line[x] = sourceOver(line[x], pixels[size_t(x - from)]);
+    }
+    return true;
+}
+
+NoteBodyRaster::NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale)
+    : m_bits(bits), m_bytesPerLine(bytesPerLine), m_width(width), m_height(height), m_scale(scale)
+{
+}
+
+std::optional<NoteBodyRaster> NoteBodyRaster::forPainter(QPainter &painter)
+{
+    QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image || painter.hasClipping())
+        return std::nullopt;
+    auto *image = static_cast<QImage *>(device);
+    // A detached image keeps its buffer, which is the one the painter draws on.
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached())
+        return std::nullopt;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.dx() != 0 || transform.dy() != 0
+        || transform.m11() != transform.m22() || !(transform.m11() > 0))
+        return std::nullopt;
+    return NoteBodyRaster(image->bits(), image->bytesPerLine(), image->width(), image->height(),
+                          transform.m11());
+}
+
+void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &style) const
+{
+    Shape shape{body.left() * m_scale, body.top() * m_scale, body.right() * m_scale, body.bottom() * m_scale,
+                0, 0};
+    if (radius > 0) {
+        shape.rx = std::min(radius * m_scale, (shape.right - shape.left) / 2);
+        shape.ry = std::min(radius * m_scale, (shape.bottom - shape.top) / 2);
+        if (!(shape.rx > 0 && shape.ry > 0))
+            shape.rx = shape.ry = 0;
+    }
+    const double halfPen = style.outlineWidth * m_scale / 2;
+    const Shape outer = grown(shape, halfPen);
+    const Shape inner = grown(shape, -halfPen);
+    const int subRows = shape.rx > 0 ? roundedSubRows : 1;
+    const Premultiplied fill(style.fill);
+    const Premultiplied outline(style.outline);
+    if (subRows == 1
+        && drawSquareBody(m_bits, m_bytesPerLine, m_width, m_height, outer, shape, inner, fill, outline))
+        return;
+
+    // Rows along the straight edges of all three shapes are sliced alike and
+    // get the same pixels.
+    auto [straightFrom, straightTo] = straightRows(outer);
+    for (const Shape *part : {static_cast<const Shape *>(&shape), &inner}) {
+        if (!isEmpty(*part)) {
+            straightFrom = std::max(straightFrom, straightRows(*part).first);
+            straightTo = std::min(straightTo, straightRows(*part).second);
+        }
+    }
+    std::optional<BodyRow> straightRow;
+
+    const int firstRow = std::max(0, int(std::floor(outer.top)));
+    const int endRow = std::min(m_height, int(std::ceil(outer.bottom)));
+    for (int row = firstRow; row < endRow; ++row) {
+        auto *line = reinterpret_cast<uint32_t *>(m_bits + row * m_bytesPerLine);
+        const bool straight = row >= straightFrom && row < straightTo;
+        if (straight && straightRow) {
+            straightRow->blendInto(line);
+            continue;
+        }
+        const RowSlices outside = slicesInRow(outer, row, subRows);
+        if (outside.count == 0)
+            continue;
+        const BodyRow bodyRow(outside, slicesInRow(shape, row, subRows), slicesInRow(inner, row, subRows),
+                              m_width, fill, outline);
+        bodyRow.blendInto(line);
+        if (straight)
+            straightRow = bodyRow;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QtGlobal>
+#include <optional>
+
+class QPainter;
+
+// Note bodies, a filled rounded rectangle with an outline, written straight
+// into the pixels of the image a painter draws on. Thousands of antialiased
+// rounded rectangles cost QPainter tens of milliseconds, most of it in
+// stroking; here each pixel's coverage is worked out directly, exactly along
+// straight edges and from a few sub-rows per pixel along the rounded ends.
+// The result matches what QPainter draws for the same rectangle and pen to
+// within a level or two per channel.
+class NoteBodyRaster {
+public:
+    // Absent unless the painter draws on a detached premultiplied ARGB32
+    // image, unclipped, with no transformation but the image's pixel ratio.
+    static std::optional<NoteBodyRaster> forPainter(QPainter &painter);
+
+    struct Style {
+        QColor fill;
+        QColor outline;
+        double outlineWidth = 0; // centred on the body's edge
+    };
+
+    // `body` in the painter's coordinates; `radius` as drawRoundedRect takes
+    // it (clamped to half the width and half the height), 0 for square corners.
+    void drawBody(const QRectF &body, double radius, const Style &style) const;
+
+    double pixelRatio() const { return m_scale; }
+
+private:
+    NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale);
+
+    uchar *m_bits;
+    qsizetype m_bytesPerLine;
+    int m_width;
+    int m_height;
+    double m_scale;
+};
