@@ -110,36 +110,6 @@ RowSlices slicesInRow(const Shape &shape, int row, int subRows)
     return result;
 }
 
-struct Premultiplied {
-    float r;
-    float g;
-    float b;
-    float a;
-
-    explicit Premultiplied(const QColor &colour)
-        : r(colour.redF() * colour.alphaF()), g(colour.greenF() * colour.alphaF()),
-          b(colour.blueF() * colour.alphaF()), a(colour.alphaF())
-    {
-    }
-};
-
-uint32_t channel(float value, int shift)
-{
-    return uint32_t(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f) << shift;
-}
-
-// The fill at one coverage with the outline at another over it, as one
-// premultiplied ARGB32 colour.
-uint32_t bodyPixel(const Premultiplied &fill, const Premultiplied &outline, double fillCoverage,
-                   double outlineCoverage)
-{
-    const float f = float(std::clamp(fillCoverage, 0.0, 1.0));
-    const float o = float(std::clamp(outlineCoverage, 0.0, 1.0));
-    const float underOutline = f * (1 - outline.a * o);
-    return channel(outline.a * o + fill.a * underOutline, 24) | channel(outline.r * o + fill.r * underOutline, 16)
-        | channel(outline.g * o + fill.g * underOutline, 8) | channel(outline.b * o + fill.b * underOutline, 0);
-}
-
 // Each of the four 8-bit channels of x times a / 255.
 uint32_t scaleChannels(uint32_t x, uint32_t a)
 {
@@ -149,6 +119,31 @@ uint32_t scaleChannels(uint32_t x, uint32_t a)
     alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
     return alphaGreen | redBlue;
 }
+
+uint32_t scaleLevel(uint32_t level, uint32_t a)
+{
+    const uint32_t product = level * a + 128;
+    return (product + (product >> 8)) >> 8;
+}
+
+uint32_t coverageLevel(double coverage)
+{
+    return uint32_t(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+}
+
+// The premultiplied fill and outline colours of one body.
+struct BodyColours {
+    uint32_t fill;
+    uint32_t outline;
+
+    // The fill at one coverage with the outline at another over it.
+    uint32_t pixel(double fillCoverage, double outlineCoverage) const
+    {
+        const uint32_t o = coverageLevel(outlineCoverage);
+        const uint32_t f = scaleLevel(coverageLevel(fillCoverage), 255 - scaleLevel(outline >> 24, o));
+        return scaleChannels(outline, o) + scaleChannels(fill, f);
+    }
+};
 
 uint32_t sourceOver(uint32_t destination, uint32_t source)
 {
@@ -161,8 +156,8 @@ uint32_t sourceOver(uint32_t destination, uint32_t source)
 class BodyRow {
 public:
     BodyRow(const RowSlices &outside, const RowSlices &filled, const RowSlices &hole, int width,
-            const Premultiplied &fill, const Premultiplied &outline)
-        : m_outside(outside), m_filled(filled), m_hole(hole), m_fill(fill), m_outline(outline)
+            const BodyColours &colours)
+        : m_outside(outside), m_filled(filled), m_hole(hole), m_colours(colours)
     {
         m_from = std::max(0, int(std::floor(outside.outerLeft)));
         m_to = std::min(width, int(std::ceil(outside.outerRight)));
@@ -176,7 +171,7 @@ public:
         }
         m_solidFrom = std::clamp(int(std::ceil(solidLeft)), m_from, m_to);
         m_solidTo = std::clamp(int(std::floor(solidRight)), m_solidFrom, m_to);
-        m_solid = bodyPixel(fill, outline, filled.height, outside.height - hole.height);
+        m_solid = colours.pixel(filled.height, outside.height - hole.height);
         m_edgesKept = (m_solidFrom - m_from) + (m_to - m_solidTo) <= int(m_edges.size());
         if (m_edgesKept) {
             size_t edge = 0;
@@ -204,14 +199,13 @@ public:
 private:
     uint32_t edgePixel(int x) const
     {
-        return bodyPixel(m_fill, m_outline, m_filled.coverage(x), m_outside.coverage(x) - m_hole.coverage(x));
+        return m_colours.pixel(m_filled.coverage(x), m_outside.coverage(x) - m_hole.coverage(x));
     }
 
     RowSlices m_outside;
     RowSlices m_filled;
     RowSlices m_hole;
-    Premultiplied m_fill;
-    Premultiplied m_outline;
+    BodyColours m_colours;
     int m_from = 0;
     int m_solidFrom = 0;
     int m_solidTo = 0;
@@ -232,8 +226,7 @@ double overlap(int i, double from, double to)
 // A square-cornered body's coverage is the product of its horizontal and
 // vertical coverage, so a narrow one needs only a few distinct pixels.
 bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, const Shape &outer,
-                    const Shape &body, const Shape &hole, const Premultiplied &fill,
-                    const Premultiplied &outline)
+                    const Shape &body, const Shape &hole, const BodyColours &colours)
 {
     const int from = std::max(0, int(std::floor(outer.left)));
     const int to = std::min(width, int(std::ceil(outer.right)));
@@ -258,7 +251,7 @@ bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, 
         if (outerY != lastOuterY || bodyY != lastBodyY || holeY != lastHoleY) {
             for (int x = from; x < to; ++x) {
                 const size_t i = size_t(x - from);
-                pixels[i] = bodyPixel(fill, outline, bodyX[i] * bodyY, outerX[i] * outerY - holeX[i] * holeY);
+                pixels[i] = colours.pixel(bodyX[i] * bodyY, outerX[i] * outerY - holeX[i] * holeY);
             }
             lastOuterY = outerY;
             lastBodyY = bodyY;
@@ -307,10 +300,9 @@ void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &st
     const Shape outer = grown(shape, halfPen);
     const Shape inner = grown(shape, -halfPen);
     const int subRows = shape.rx > 0 ? roundedSubRows : 1;
-    const Premultiplied fill(style.fill);
-    const Premultiplied outline(style.outline);
+    const BodyColours colours{style.fill, style.outline};
     if (subRows == 1
-        && drawSquareBody(m_bits, m_bytesPerLine, m_width, m_height, outer, shape, inner, fill, outline))
+        && drawSquareBody(m_bits, m_bytesPerLine, m_width, m_height, outer, shape, inner, colours))
         return;
 
     // Rows along the straight edges of all three shapes are sliced alike and
@@ -337,7 +329,7 @@ void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &st
         if (outside.count == 0)
             continue;
         const BodyRow bodyRow(outside, slicesInRow(shape, row, subRows), slicesInRow(inner, row, subRows),
-                              m_width, fill, outline);
+                              m_width, colours);
         bodyRow.blendInto(line);
         if (straight)
             straightRow = bodyRow;

@@ -21,8 +21,8 @@ public:
     static std::optional<NoteBodyRaster> forPainter(QPainter &painter);
 
     struct Style {
-        QColor fill;
-        QColor outline;
+        QRgb fill = 0; // premultiplied, as the image stores them
+        QRgb outline = 0;
         double outlineWidth = 0; // centred on the body's edge
     };
 

@@ -53,6 +53,8 @@ void drawBendCurve(QPainter &painter, const PianoRollGeometry &geometry, const M
 void drawLabel(QPainter &painter, const PianoRollGeometry &geometry, const MIDINotePreview &note,
                const QRectF &body)
 {
+    if (body.width() <= 5)
+        return; // too narrow for any name
     const double points = std::min(std::max(geometry.rowHeight - 1.5, 8.5), 11.0);
     const NoteLabelSprites::Sprite &sprite = labelSprites().sprite(note.pitch, points, painter.device());
     if (body.width() < sprite.textSize.width() + 5)
@@ -89,6 +91,7 @@ void drawNotes(QPainter &painter, const PianoRollScene &scene)
     const double radius = std::min(std::max(0.48 * rowHeight, 2.25), 4.5);
     const bool labels = scene.showsNoteNames && rowHeight >= 7;
     const QColor plainOutline = notePalette::white(0.94, 0.48);
+    const QColor selectedOutline = Qt::white;
     const std::optional<NoteBodyRaster> raster = NoteBodyRaster::forPainter(painter);
     const double pixelRatio = raster ? raster->pixelRatio() : drawingSupport::devicePixelRatio(painter);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -98,17 +101,16 @@ void drawNotes(QPainter &painter, const PianoRollScene &scene)
         const QRectF body = noteBody(geometry, note);
         const QRectF onScreen = geometry.toScreen(body);
         const bool selected = scene.selectedIDs.contains(note.id);
-        NoteBodyRaster::Style style;
-        style.fill = notePalette::statusColor(note.annotationStatus);
-        style.fill.setAlphaF(float(notePalette::velocityAlpha(note.velocity)));
-        style.outline = selected ? QColor(Qt::white) : plainOutline;
-        style.outlineWidth = selected ? 1.1 : 0.8;
+        QColor fill = notePalette::statusColor(note.annotationStatus);
+        fill.setAlphaF(float(notePalette::velocityAlpha(note.velocity)));
+        const QColor &outline = selected ? selectedOutline : plainOutline;
+        const double outlineWidth = selected ? 1.1 : 0.8;
         const double bodyRadius = onScreen.width() * pixelRatio < squareCornerPixels ? 0 : radius;
         if (raster) {
-            raster->drawBody(onScreen, bodyRadius, style);
+            raster->drawBody(onScreen, bodyRadius, {qPremultiply(fill.rgba()), qPremultiply(outline.rgba()), outlineWidth});
         } else {
-            painter.setBrush(style.fill);
-            painter.setPen(drawingSupport::flatPen(style.outline, style.outlineWidth));
+            painter.setBrush(fill);
+            painter.setPen(drawingSupport::flatPen(outline, outlineWidth));
             painter.drawRoundedRect(onScreen, bodyRadius, bodyRadius);
         }
         drawBendCurve(painter, geometry, note);
