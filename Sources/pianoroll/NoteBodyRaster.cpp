@@ -110,14 +110,15 @@ RowSlices slicesInRow(const Shape &shape, int row, int subRows)
     return result;
 }
 
-// Each of the four 8-bit channels of x times a / 255.
+// Each of the four 8-bit channels of x times a / 255, all four in one
+// multiplication.
 uint32_t scaleChannels(uint32_t x, uint32_t a)
 {
-    uint32_t redBlue = (x & 0xff00ff) * a;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    uint32_t alphaGreen = ((x >> 8) & 0xff00ff) * a;
-    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return alphaGreen | redBlue;
+    constexpr uint64_t lanes = 0x00ff00ff00ff00ffULL;
+    uint64_t spread = (uint64_t(x) | (uint64_t(x) << 24)) & lanes;
+    spread *= a;
+    spread = ((spread + ((spread >> 8) & lanes) + 0x0080008000800080ULL) >> 8) & lanes;
+    return uint32_t(spread | (spread >> 24));
 }
 
 uint32_t scaleLevel(uint32_t level, uint32_t a)
@@ -240,22 +241,29 @@ bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, 
         bodyX[size_t(x - from)] = overlap(x, body.left, body.right);
         holeX[size_t(x - from)] = hasHole ? overlap(x, hole.left, hole.right) : 0;
     }
-    std::array<uint32_t, maximumColumns> pixels; // set for the first row
-    double lastOuterY = -1, lastBodyY = -1, lastHoleY = -1;
+    std::array<uint32_t, maximumColumns> pixels;
+    const auto fillPixels = [&](double outerY, double bodyY, double holeY) {
+        for (int x = from; x < to; ++x) {
+            const size_t i = size_t(x - from);
+            pixels[i] = colours.pixel(bodyX[i] * bodyY, outerX[i] * outerY - holeX[i] * holeY);
+        }
+    };
+    // Rows wholly inside the outline's hole are covered alike; the few above
+    // and below it are worked out one by one.
+    const int interiorFrom = hasHole ? int(std::ceil(hole.top)) : 0;
+    const int interiorTo = hasHole ? int(std::floor(hole.bottom)) : 0;
+    bool interiorPixels = false;
     const int firstRow = std::max(0, int(std::floor(outer.top)));
     const int endRow = std::min(height, int(std::ceil(outer.bottom)));
     for (int row = firstRow; row < endRow; ++row) {
-        const double outerY = overlap(row, outer.top, outer.bottom);
-        const double bodyY = overlap(row, body.top, body.bottom);
-        const double holeY = hasHole ? overlap(row, hole.top, hole.bottom) : 0;
-        if (outerY != lastOuterY || bodyY != lastBodyY || holeY != lastHoleY) {
-            for (int x = from; x < to; ++x) {
-                const size_t i = size_t(x - from);
-                pixels[i] = colours.pixel(bodyX[i] * bodyY, outerX[i] * outerY - holeX[i] * holeY);
-            }
-            lastOuterY = outerY;
-            lastBodyY = bodyY;
-            lastHoleY = holeY;
+        if (row >= interiorFrom && row < interiorTo) {
+            if (!interiorPixels)
+                fillPixels(1, 1, 1);
+            interiorPixels = true;
+        } else {
+            fillPixels(overlap(row, outer.top, outer.bottom), overlap(row, body.top, body.bottom),
+                       hasHole ? overlap(row, hole.top, hole.bottom) : 0);
+            interiorPixels = false;
         }
         auto *line = reinterpret_cast<uint32_t *>(bits + row * bytesPerLine);
         for (int x = from; x < to; ++x)
