@@ -108,6 +108,37 @@ private slots:
         QVERIFY(near(image.pixelColor(600, rowCentreY(60)), over(colour, 0.42 + 0.55 / 127, background)));
     }
 
+    // Zoomed out, most notes are narrower than a pixel; each still shows as
+    // a column in its status colour.
+    void sub_pixel_notes_keep_their_colour_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("channel"); // 0 red, 1 green, 2 blue: the one that must stand out
+        QTest::newRow("conflict") << "conflict" << 0;
+        QTest::newRow("consensus") << "consensus" << 1;
+        QTest::newRow("edited") << "edited" << 2;
+    }
+    void sub_pixel_notes_keep_their_colour()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, channel);
+        DrawingFixture f;
+        f.roll.setNotes({note("a", 5, 5.004, 60, 127, status), note("b", 5.2, 5.201, 60, 127, status)});
+        f.roll.pitchCenter = 60;
+        const QImage image = f.grab();
+        for (const int x : {501, 521}) {
+            const QColor pixel = image.pixelColor(x, rowCentreY(60));
+            const int levels[] = {pixel.red(), pixel.green(), pixel.blue()};
+            for (int other = 0; other < 3; ++other) {
+                if (other != channel)
+                    QVERIFY2(levels[channel] > levels[other] + 40, qPrintable(QString::number(x)));
+            }
+        }
+        // Nothing beside the column.
+        QVERIFY(near(image.pixelColor(498, rowCentreY(60)), rowColour(60)));
+        QVERIFY(near(image.pixelColor(504, rowCentreY(60)), rowColour(60)));
+    }
+
     void selected_notes_get_a_white_outline()
     {
         DrawingFixture f;
@@ -184,6 +215,17 @@ private slots:
         f.roll.gridSubdivision = 1;
         const QImage plain = f.grab();
         QVERIFY(near(plain.pixelColor(125, 269), plain.pixelColor(120, 269)));
+    }
+
+    void beat_lines_run_the_full_height()
+    {
+        DrawingFixture f;
+        f.axis.beats = {1, 2};
+        f.roll.setNotes({note("far", 8, 9, 20)});
+        const QImage image = f.grab();
+        for (const int y : {1, 63, 64, 200, 268})
+            QVERIFY2(image.pixelColor(100, y).lightness() > image.pixelColor(95, y).lightness() + 10,
+                     qPrintable(QString::number(y)));
     }
 
     void dragged_beats_glow()

@@ -1,0 +1,174 @@
+// Note bodies written straight into an image, against what QPainter draws for
+// the same rounded rectangle and pen at four times the resolution, averaged
+// down: close to each pixel's true coverage. (At the real resolution QPainter
+// strokes pens up to a pixel wide as one-pixel lines of lower opacity.)
+#include "pianoroll/NoteBodyRaster.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QTest>
+
+namespace {
+
+const QColor background = QColor::fromRgbF(0.155f, 0.155f, 0.155f);
+const QColor fill = QColor::fromRgbF(0.55f, 0.25f, 0.96f, 0.7f);
+
+QImage blankImage(double ratio)
+{
+    QImage image(int(120 * ratio), int(40 * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background);
+    return image;
+}
+
+// Each pixel the average of a block of `factor` × `factor` pixels.
+QImage averagedDown(const QImage &image, int factor)
+{
+    QImage result(image.width() / factor, image.height() / factor, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < result.height(); ++y) {
+        for (int x = 0; x < result.width(); ++x) {
+            int sums[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    const QRgb p = image.pixel(x * factor + dx, y * factor + dy);
+                    sums[0] += qRed(p);
+                    sums[1] += qGreen(p);
+                    sums[2] += qBlue(p);
+                    sums[3] += qAlpha(p);
+                }
+            }
+            const int n = factor * factor;
+            result.setPixel(x, y, qRgba((sums[0] + n / 2) / n, (sums[1] + n / 2) / n, (sums[2] + n / 2) / n,
+                                        (sums[3] + n / 2) / n));
+        }
+    }
+    return result;
+}
+
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+int channelDifference(QRgb p, QRgb q)
+{
+    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                     std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+}
+
+// Over the pixels that either image paints.
+Difference compare(const QImage &a, const QImage &b)
+{
+    Difference difference;
+    const QRgb blank = background.rgba();
+    double sum = 0;
+    int painted = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (p == blank && q == blank)
+                continue;
+            const int d = channelDifference(p, q);
+            difference.largest = std::max(difference.largest, d);
+            sum += d;
+            ++painted;
+        }
+    }
+    difference.mean = painted > 0 ? sum / painted : 0;
+    return difference;
+}
+
+} // namespace
+
+class TestNoteRaster : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bodies_match_the_painter_data()
+    {
+        QTest::addColumn<QRectF>("body");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<QColor>("outline");
+        QTest::addColumn<double>("outlineWidth");
+        QTest::addColumn<double>("ratio");
+        const QColor plain = QColor::fromRgbF(0.94f, 0.94f, 0.94f, 0.48f);
+        QTest::newRow("long") << QRectF(10.3, 10.6, 80.4, 7.8) << 4.32 << plain << 0.8 << 1.0;
+        QTest::newRow("selected") << QRectF(10.3, 10.6, 80.4, 7.8) << 4.32 << QColor(Qt::white) << 1.1 << 1.0;
+        QTest::newRow("shorter than its corners") << QRectF(20.7, 5.2, 5.1, 7.8) << 4.32 << plain << 0.8 << 1.0;
+        QTest::newRow("tall rows") << QRectF(3.5, 3.25, 60.2, 26.8) << 4.5 << plain << 0.8 << 1.0;
+        QTest::newRow("square") << QRectF(40.4, 10.6, 2.2, 7.8) << 0.0 << plain << 0.8 << 1.0;
+        QTest::newRow("pixel ratio 2") << QRectF(10.3, 10.6, 80.4, 7.8) << 4.32 << plain << 0.8 << 2.0;
+        QTest::newRow("cut by the image's edges") << QRectF(-5.5, 35.6, 140, 7.8) << 4.32 << plain << 0.8 << 1.0;
+    }
+    void bodies_match_the_painter()
+    {
+        QFETCH(QRectF, body);
+        QFETCH(double, radius);
+        QFETCH(QColor, outline);
+        QFETCH(double, outlineWidth);
+        QFETCH(double, ratio);
+
+        constexpr int detail = 4;
+        QImage fine = blankImage(ratio * detail);
+        fine.setDevicePixelRatio(1);
+        {
+            QPainter painter(&fine);
+            painter.scale(ratio * detail, ratio * detail);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(fill);
+            QPen pen(outline, outlineWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.drawRoundedRect(body, radius, radius);
+        }
+        const QImage expected = averagedDown(fine, detail);
+        QImage drawn = blankImage(ratio);
+        {
+            QPainter painter(&drawn);
+            const std::optional<NoteBodyRaster> raster = NoteBodyRaster::forPainter(painter);
+            QVERIFY(raster);
+            QCOMPARE(raster->pixelRatio(), ratio);
+            raster->drawBody(body, radius,
+                             {qPremultiply(fill.rgba()), qPremultiply(outline.rgba()), outlineWidth});
+        }
+        // A misplaced edge, a lost corner or a wrong colour differs by far more.
+        const Difference difference = compare(expected, drawn);
+        QVERIFY2(difference.largest <= 16, qPrintable(QString::number(difference.largest)));
+        QVERIFY2(difference.mean <= 5, qPrintable(QString::number(difference.mean)));
+        // Inside a body wider than its outline, the plain fill.
+        const QPoint centre = (body.center() * ratio).toPoint();
+        if (body.width() >= 4 && drawn.rect().contains(centre))
+            QVERIFY(channelDifference(drawn.pixel(centre), expected.pixel(centre)) <= 2);
+    }
+
+    void only_plain_image_painters_are_written_directly()
+    {
+        QImage image = blankImage(1);
+        {
+            QPainter painter(&image);
+            QVERIFY(NoteBodyRaster::forPainter(painter));
+            painter.setClipRect(QRect(0, 0, 10, 10));
+            QVERIFY(!NoteBodyRaster::forPainter(painter));
+            painter.setClipping(false);
+            painter.translate(3, 0);
+            QVERIFY(!NoteBodyRaster::forPainter(painter));
+        }
+        {
+            // A copy shares the pixels, which writing must not change.
+            const QImage shared = image;
+            QPainter painter(&image);
+            QVERIFY(NoteBodyRaster::forPainter(painter));
+            QVERIFY(shared.constBits() != image.constBits());
+        }
+        QImage opaque(20, 20, QImage::Format_RGB32);
+        QPainter painter(&opaque);
+        QVERIFY(!NoteBodyRaster::forPainter(painter));
+    }
+};
+
+QTEST_MAIN(TestNoteRaster)
+#include "tst_noteraster.moc"
