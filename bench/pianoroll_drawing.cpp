@@ -1,5 +1,6 @@
 // Repaint cost of the piano roll at 1920 × 600 with a 10-minute transcription:
-// 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in.
+// 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in;
+// the whole frame, and the still layers one at a time.
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
 #include "pianoroll/PianoRollDrawing.h"
 #include "pianoroll/PianoRollView.h"
@@ -113,13 +114,6 @@ void layer(benchmark::State &state, LayerDrawing draw, double zoom)
     }
 }
 
-void notesNoNames(QPainter &painter, const PianoRollScene &scene)
-{
-    PianoRollScene copy = scene;
-    copy.showsNoteNames = false;
-    pianoRollDrawing::drawNotes(painter, copy);
-}
-
 void pitchRows(QPainter &painter, const PianoRollScene &scene)
 {
     pianoRollDrawing::drawPitchRows(painter, scene.geometry);
@@ -133,10 +127,8 @@ BENCHMARK_CAPTURE(layer, rowsOut, &pitchRows, 1.0)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(layer, gridOut, &pianoRollDrawing::drawSubdivisionGrid, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, notesOut, &pianoRollDrawing::drawNotes, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, beatsOut, &pianoRollDrawing::drawBeatEditOverlay, 1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layer, trimOut, &pianoRollDrawing::drawTrimMask, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, gridIn, &pianoRollDrawing::drawSubdivisionGrid, 32.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, notesIn, &pianoRollDrawing::drawNotes, 32.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layer, notesNoNamesIn, &notesNoNames, 32.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, beatsIn, &pianoRollDrawing::drawBeatEditOverlay, 32.0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(idleRepaint, zoomedOut, 1.0)->Unit(benchmark::kMillisecond);
@@ -148,17 +140,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (const QByteArray out = qgetenv("ROLL_SNAPSHOT"); !out.isEmpty()) {
-        for (double zoom : {1.0, 32.0}) {
-            BenchRoll bench(zoom);
-            bench.roll.selectedAnnotationIDs = {bench.roll.orderedNotes()[40].id, bench.roll.orderedNotes()[3000].id};
-            bench.paint();
-            const QString name = QString::fromLocal8Bit(out) + QString::number(zoom);
-            bench.target.save(name + ".png");
-            bench.target.copy(0, 250, 300, 120).scaled(1200, 480).save(name + "-crop.png");
-        }
-        return 0;
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -43,6 +43,13 @@ struct DrawingFixture {
     {
         return roll.grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+
+    QImage grabNotesAroundRow60(const QList<MIDINotePreview> &notes)
+    {
+        roll.setNotes(notes);
+        roll.pitchCenter = 60;
+        return grab();
+    }
 };
 
 int rowCentreY(int pitch)
@@ -100,9 +107,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QColor, colour);
         DrawingFixture f;
-        f.roll.setNotes({note("a", 2, 4, 60, 127, status), note("b", 5, 7, 60, 1, status)});
-        f.roll.pitchCenter = 60;
-        const QImage image = f.grab();
+        const QImage image = f.grabNotesAroundRow60({note("a", 2, 4, 60, 127, status), note("b", 5, 7, 60, 1, status)});
         const QColor background = rowColour(60);
         QVERIFY(near(image.pixelColor(300, rowCentreY(60)), over(colour, 0.97, background)));
         QVERIFY(near(image.pixelColor(600, rowCentreY(60)), over(colour, 0.42 + 0.55 / 127, background)));
@@ -123,9 +128,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(int, channel);
         DrawingFixture f;
-        f.roll.setNotes({note("a", 5, 5.004, 60, 127, status), note("b", 5.2, 5.201, 60, 127, status)});
-        f.roll.pitchCenter = 60;
-        const QImage image = f.grab();
+        const QImage image =
+            f.grabNotesAroundRow60({note("a", 5, 5.004, 60, 127, status), note("b", 5.2, 5.201, 60, 127, status)});
         for (const int x : {501, 521}) {
             const QColor pixel = image.pixelColor(x, rowCentreY(60));
             const int levels[] = {pixel.red(), pixel.green(), pixel.blue()};
