@@ -1,5 +1,7 @@
 #include "waveform/ColumnRaster.h"
 
+#include "waveform/PixelBlend.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,12 @@ double areaAboveEdge(double e0, double e1, double row, double dx)
 {
     const double u0 = e0 - row;
     const double u1 = e1 - row;
+    // The exact results of the general form below for an edge wholly above or
+    // wholly below the row.
+    if (u0 <= 0 && u1 <= 0)
+        return 0;
+    if (u0 >= 1 && u1 >= 1 && u0 < 0x1p52 && u1 < 0x1p52)
+        return dx;
     if (std::abs(u1 - u0) < 1e-9)
         return dx * clamp01((u0 + u1) / 2);
     return dx * (clampedIntegral(u1) - clampedIntegral(u0)) / (u1 - u0);
@@ -33,58 +41,41 @@ double areaAboveEdge(double e0, double e1, double row, double dx)
 
 } // namespace
 
-void ColumnRaster::premultiply(const QColor &color, float out[4])
-{
-    const float alpha = color.alphaF();
-    out[0] = color.redF() * alpha * 255.0f;
-    out[1] = color.greenF() * alpha * 255.0f;
-    out[2] = color.blueF() * alpha * 255.0f;
-    out[3] = alpha * 255.0f;
-}
-
 namespace {
 
-// Each 8-bit channel of x times a / 255, rounded.
-inline QRgb byteMultiply(QRgb x, uint a)
+// The pixel a premultiplied colour (0...255) rounds to.
+QRgb rounded(const float source[4])
 {
-    uint t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
+    return qRgba(int(source[0] + 0.5f), int(source[1] + 0.5f), int(source[2] + 0.5f), int(source[3] + 0.5f));
 }
 
-// A premultiplied colour at full coverage, ready for the integer blend.
-struct SolidSource {
-    QRgb pixel;
-    uint keep; // 255 - alpha
-};
-
-SolidSource solid(const float source[4])
-{
-    const QRgb pixel = qRgba(int(source[0] + 0.5f), int(source[1] + 0.5f), int(source[2] + 0.5f),
-                             int(source[3] + 0.5f));
-    return {pixel, 255u - qAlpha(pixel)};
-}
-
-inline void blendSolid(QRgb &pixel, SolidSource source)
-{
-    pixel = source.pixel + byteMultiply(pixel, source.keep);
-}
-
-// Source-over of a premultiplied colour (0...255) at the given coverage (0...1).
-inline void blendPixel(QRgb &pixel, const float source[4], float coverage)
+// The paint at the given coverage (0...1) over `pixel`.
+inline void blendPartly(QRgb &pixel, const ColumnRaster::Paint &paint, float coverage)
 {
     const uint scale = uint(coverage * 255.0f + 0.5f);
-    if (scale == 0)
-        return;
-    const QRgb covered = byteMultiply(solid(source).pixel, scale);
-    pixel = covered + byteMultiply(pixel, 255u - qAlpha(covered));
+    if (scale != 0)
+        pixelblend::blendCovered(pixel, paint.pixel, scale);
+}
+
+// The strip or flag `source` at `coverage` of the pixel, over its float pixel.
+inline void accumulate(float pixel[4], const float source[4], float coverage)
+{
+    const float keep = 1.0f - source[3] / 255.0f * coverage;
+    for (int channel = 0; channel < 4; ++channel)
+        pixel[channel] = source[channel] * coverage + pixel[channel] * keep;
 }
 
 } // namespace
+
+ColumnRaster::Paint::Paint(const QColor &color)
+{
+    const float alpha = color.alphaF();
+    premultiplied[0] = color.redF() * alpha * 255.0f;
+    premultiplied[1] = color.greenF() * alpha * 255.0f;
+    premultiplied[2] = color.blueF() * alpha * 255.0f;
+    premultiplied[3] = alpha * 255.0f;
+    pixel = rounded(premultiplied);
+}
 
 ColumnRaster::ColumnRaster(QImage &target)
     : target_(target)
@@ -98,50 +89,42 @@ ColumnRaster::ColumnRaster(QImage &target)
 }
 
 void ColumnRaster::fillBetween(double x0, double x1, double top0, double top1, double bottom0, double bottom1,
-                               const QColor &color)
+                               const Paint &paint)
 {
-    float source[4];
-    premultiply(color, source);
-    fillPieces(x0, x1, top0, top1, bottom0, bottom1, source, nullptr);
+    fillPieces(x0, x1, top0, top1, bottom0, bottom1, paint, nullptr);
 }
 
 void ColumnRaster::fillBetweenPolylines(double x0, double step, const std::vector<double> &tops,
-                                        const std::vector<double> &bottoms, const QColor &color)
+                                        const std::vector<double> &bottoms, const Paint &paint)
 {
-    float source[4];
-    premultiply(color, source);
-    std::vector<InteriorRows> interior(static_cast<size_t>(width_));
+    InteriorRows interior;
+    interior.first.assign(size_t(width_), 0);
+    interior.end.assign(size_t(width_), 0);
     const size_t samples = std::min(tops.size(), bottoms.size());
     for (size_t k = 0; k + 1 < samples; ++k)
         fillPieces(x0 + double(k) * step, x0 + double(k + 1) * step, tops[k], tops[k + 1], bottoms[k],
-                   bottoms[k + 1], source, &interior);
+                   bottoms[k + 1], paint, &interior);
 
     int firstRow = height_, endRow = 0;
-    for (const InteriorRows &rows : interior) {
-        if (rows.end > rows.first) {
-            firstRow = std::min(firstRow, rows.first);
-            endRow = std::max(endRow, rows.end);
+    for (size_t column = 0; column < size_t(width_); ++column) {
+        if (interior.end[column] > interior.first[column]) {
+            firstRow = std::min(firstRow, interior.first[column]);
+            endRow = std::max(endRow, interior.end[column]);
         }
     }
-    const SolidSource full = solid(source);
-    for (int row = firstRow; row < endRow; ++row) {
-        QRgb *line = reinterpret_cast<QRgb *>(bits_ + row * stride_);
-        for (int column = 0; column < width_; ++column) {
-            const InteriorRows &rows = interior[size_t(column)];
-            if (row >= rows.first && row < rows.end)
-                blendSolid(line[column], full);
-        }
-    }
+    for (int row = firstRow; row < endRow; ++row)
+        pixelblend::blendWhereRowInside(line(row), width_, paint.pixel, row, interior.first.data(),
+                                        interior.end.data());
 }
 
 void ColumnRaster::fillPieces(double x0, double x1, double top0, double top1, double bottom0, double bottom1,
-                              const float source[4], std::vector<InteriorRows> *interior)
+                              const Paint &paint, InteriorRows *interior)
 {
     if (!(x1 > x0) || !std::isfinite(x0) || !std::isfinite(x1))
         return;
     if (!std::isfinite(top0) || !std::isfinite(top1) || !std::isfinite(bottom0) || !std::isfinite(bottom1))
         return;
-    if (source[3] <= 0)
+    if (paint.premultiplied[3] <= 0)
         return;
     x0 *= scale_, x1 *= scale_, top0 *= scale_, top1 *= scale_, bottom0 *= scale_, bottom1 *= scale_;
     const double topSlope = (top1 - top0) / (x1 - x0);
@@ -155,15 +138,15 @@ void ColumnRaster::fillPieces(double x0, double x1, double top0, double top1, do
             continue;
         // A column shared by two pieces is blended piece by piece.
         InteriorRows *rows = nullptr;
-        if (interior && (*interior)[size_t(column)].end <= (*interior)[size_t(column)].first)
-            rows = &(*interior)[size_t(column)];
+        if (interior && interior->end[size_t(column)] <= interior->first[size_t(column)])
+            rows = interior;
         blendColumn(column, a, b, top0 + (a - x0) * topSlope, top0 + (b - x0) * topSlope,
-                    bottom0 + (a - x0) * bottomSlope, bottom0 + (b - x0) * bottomSlope, source, rows);
+                    bottom0 + (a - x0) * bottomSlope, bottom0 + (b - x0) * bottomSlope, paint, rows);
     }
 }
 
 void ColumnRaster::blendColumn(int column, double x0, double x1, double top0, double top1, double bottom0,
-                               double bottom1, const float source[4], InteriorRows *interior)
+                               double bottom1, const Paint &paint, InteriorRows *interior)
 {
     const double dx = x1 - x0;
     const double highestTop = std::min(top0, top1);
@@ -173,53 +156,73 @@ void ColumnRaster::blendColumn(int column, double x0, double x1, double top0, do
     const int firstRow = std::max(0, int(std::floor(std::max(highestTop, -1.0))));
     const int lastRow = std::min(height_ - 1, int(std::ceil(std::min(lowestBottom, double(height_) + 1))) - 1);
     const bool wholeColumn = dx >= 1 - 1e-9;
-    const SolidSource full = solid(source);
     int interiorFirst = 0, interiorEnd = 0;
     if (interior && wholeColumn) {
         interiorFirst = std::max(firstRow, int(std::ceil(lowestTop)));
         interiorEnd = std::min(lastRow + 1, int(std::floor(highestBottom)));
-        if (interiorEnd > interiorFirst)
-            *interior = {interiorFirst, interiorEnd};
-        else
+        if (interiorEnd > interiorFirst) {
+            interior->first[size_t(column)] = interiorFirst;
+            interior->end[size_t(column)] = interiorEnd;
+        } else {
             interiorFirst = interiorEnd = 0;
+        }
     }
+    uchar *bits = bits_ + column * qsizetype(sizeof(QRgb));
     for (int row = firstRow; row <= lastRow; ++row) {
         if (row >= interiorFirst && row < interiorEnd) {
             row = interiorEnd - 1;
             continue;
         }
-        QRgb &pixel = reinterpret_cast<QRgb *>(bits_ + row * stride_)[column];
+        QRgb &pixel = *reinterpret_cast<QRgb *>(bits + row * stride_);
         if (row >= lowestTop && row + 1 <= highestBottom) {
             if (wholeColumn)
-                blendSolid(pixel, full);
+                pixelblend::blendOver(pixel, paint.pixel);
             else
-                blendPixel(pixel, source, float(dx));
+                blendPartly(pixel, paint, float(dx));
             continue;
         }
         const double coverage = areaAboveEdge(bottom0, bottom1, row, dx) - areaAboveEdge(top0, top1, row, dx);
         if (coverage > 0)
-            blendPixel(pixel, source, float(std::min(coverage, 1.0)));
+            blendPartly(pixel, paint, float(std::min(coverage, 1.0)));
     }
 }
 
-void ColumnRaster::strokeSegment(double x0, double y0, double x1, double y1, double width, const QColor &color)
+void ColumnRaster::strokeSegment(double x0, double y0, double x1, double y1, double width, const Paint &paint)
 {
     if (x1 < x0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    const double half = width / 2;
+    strokePiece(x0, y0, x1, y1, width / 2, paint);
+}
+
+void ColumnRaster::strokePiece(double x0, double y0, double x1, double y1, double half, const Paint &paint)
+{
     if (x1 - x0 < 1e-9) {
-        fillRect(x0 - half, x0 + half, std::min(y0, y1), std::max(y0, y1), color);
+        fillRect(x0 - half, x0 + half, std::min(y0, y1), std::max(y0, y1), paint);
         return;
     }
     const double slope = (y1 - y0) / (x1 - x0);
     const double reach = half * std::sqrt(1 + slope * slope);
-    fillBetween(x0, x1, y0 - reach, y1 - reach, y0 + reach, y1 + reach, color);
+    fillBetween(x0, x1, y0 - reach, y1 - reach, y0 + reach, y1 + reach, paint);
+}
+
+void ColumnRaster::strokePolylines(double x0, double step, std::initializer_list<const std::vector<double> *> lines,
+                                   double width, const Paint &paint)
+{
+    size_t samples = 0;
+    for (const std::vector<double> *ys : lines)
+        samples = std::max(samples, ys->size());
+    for (size_t k = 0; k + 1 < samples; ++k) {
+        const double a = x0 + double(k) * step, b = x0 + double(k + 1) * step;
+        for (const std::vector<double> *ys : lines)
+            if (k + 1 < ys->size())
+                strokePiece(a, (*ys)[k], b, (*ys)[k + 1], width / 2, paint);
+    }
 }
 
 void ColumnRaster::fillRoundedRect(double x, double top, double width, double height, double radius,
-                                   const QColor &color)
+                                   const Paint &paint)
 {
     const double r = std::clamp(radius, 0.0, std::min(width, height) / 2);
     const double bottom = top + height;
@@ -229,16 +232,16 @@ void ColumnRaster::fillRoundedRect(double x, double top, double width, double he
     for (int k = 0; k < chords; ++k) {
         const double a = r * k / chords;
         const double b = r * (k + 1) / chords;
-        fillBetween(x + a, x + b, top + inset(a), top + inset(b), bottom - inset(a), bottom - inset(b), color);
+        fillBetween(x + a, x + b, top + inset(a), top + inset(b), bottom - inset(a), bottom - inset(b), paint);
         fillBetween(x + width - b, x + width - a, top + inset(b), top + inset(a), bottom - inset(b),
-                    bottom - inset(a), color);
+                    bottom - inset(a), paint);
     }
-    fillRect(x + r, x + width - r, top, bottom, color);
+    fillRect(x + r, x + width - r, top, bottom, paint);
 }
 
-void ColumnRaster::VerticalStrips::add(double x0, double x1, const QColor &color)
+void ColumnRaster::VerticalStrips::add(double x0, double x1, const Paint &paint)
 {
-    strips_.push_back({x0, x1, color});
+    strips_.push_back({x0, x1, paint});
 }
 
 void ColumnRaster::fillStrips(const VerticalStrips &strips, double top, double bottom)
@@ -253,18 +256,13 @@ void ColumnRaster::fillStrips(const VerticalStrips &strips, double top, double b
         const double x1 = strip.x1 * scale_;
         if (!(x1 > x0) || !std::isfinite(x0) || !std::isfinite(x1))
             continue;
-        float source[4];
-        premultiply(strip.color, source);
         const int first = std::max(0, int(std::floor(std::max(x0, -1.0))));
         const int last = std::min(width_ - 1, int(std::ceil(std::min(x1, double(width_) + 1))) - 1);
         for (int column = first; column <= last; ++column) {
             const float coverage = float(std::min(x1, double(column + 1)) - std::max(x0, double(column)));
             if (coverage <= 0)
                 continue;
-            float *pixel = &row[size_t(column) * 4];
-            const float keep = 1.0f - source[3] / 255.0f * coverage;
-            for (int channel = 0; channel < 4; ++channel)
-                pixel[channel] = source[channel] * coverage + pixel[channel] * keep;
+            accumulate(&row[size_t(column) * 4], strip.paint.premultiplied, coverage);
             lowColumn = std::min(lowColumn, column);
             highColumn = std::max(highColumn, column);
         }
@@ -272,21 +270,36 @@ void ColumnRaster::fillStrips(const VerticalStrips &strips, double top, double b
     if (highColumn < lowColumn)
         return;
 
+    // The row as pixels, and the runs of it that are not transparent (a
+    // transparent pixel blends to no change).
+    std::vector<QRgb> pixels(size_t(width_), 0);
+    struct Run {
+        int first, end;
+    };
+    std::vector<Run> runs;
+    for (int column = lowColumn; column <= highColumn; ++column) {
+        const QRgb pixel = rounded(&row[size_t(column) * 4]);
+        pixels[size_t(column)] = pixel;
+        if (pixel == 0)
+            continue;
+        if (!runs.empty() && runs.back().end == column)
+            runs.back().end = column + 1;
+        else
+            runs.push_back({column, column + 1});
+    }
+
     const double deviceTop = top * scale_;
     const double deviceBottom = bottom * scale_;
     const int firstRow = std::max(0, int(std::floor(deviceTop)));
     const int lastRow = std::min(height_ - 1, int(std::ceil(deviceBottom)) - 1);
-    std::vector<SolidSource> solidRow(size_t(highColumn - lowColumn + 1));
-    for (int column = lowColumn; column <= highColumn; ++column)
-        solidRow[size_t(column - lowColumn)] = solid(&row[size_t(column) * 4]);
     for (int r = firstRow; r <= lastRow; ++r) {
         const float part = float(std::min(deviceBottom, double(r + 1)) - std::max(deviceTop, double(r)));
         if (part <= 0)
             continue;
-        QRgb *line = reinterpret_cast<QRgb *>(bits_ + r * stride_);
+        QRgb *pixelsOfRow = line(r);
         if (part >= 1 - 1e-6f) {
-            for (int column = lowColumn; column <= highColumn; ++column)
-                blendSolid(line[column], solidRow[size_t(column - lowColumn)]);
+            for (const Run &run : runs)
+                pixelblend::blendEach(pixelsOfRow + run.first, pixels.data() + run.first, run.end - run.first);
             continue;
         }
         for (int column = lowColumn; column <= highColumn; ++column) {
@@ -294,7 +307,7 @@ void ColumnRaster::fillStrips(const VerticalStrips &strips, double top, double b
             if (source[3] <= 0)
                 continue;
             const float color[4] = {source[0] * part, source[1] * part, source[2] * part, source[3] * part};
-            blendPixel(line[column], color, 1.0f);
+            pixelblend::blendOver(pixelsOfRow[column], rounded(color));
         }
     }
 }
@@ -311,7 +324,7 @@ ColumnRaster::RowBand::RowBand(ColumnRaster &raster, double top, double bottom)
     pixels_.assign(size_t(rows_) * size_t(raster.width_) * 4, 0.0f);
 }
 
-void ColumnRaster::RowBand::add(int k, double x0, double x1, const float source[4])
+void ColumnRaster::RowBand::add(int k, double x0, double x1, const Paint &paint)
 {
     if (k < 0 || k >= rows_ || !(x1 > x0) || !std::isfinite(x0) || !std::isfinite(x1))
         return;
@@ -322,25 +335,29 @@ void ColumnRaster::RowBand::add(int k, double x0, double x1, const float source[
     float *row = &pixels_[size_t(k) * size_t(raster_.width_) * 4];
     for (int column = first; column <= last; ++column) {
         const float coverage = float(std::min(x1, double(column + 1)) - std::max(x0, double(column)));
-        if (coverage <= 0)
-            continue;
-        float *pixel = row + size_t(column) * 4;
-        const float keep = 1.0f - source[3] / 255.0f * coverage;
-        for (int channel = 0; channel < 4; ++channel)
-            pixel[channel] = source[channel] * coverage + pixel[channel] * keep;
+        if (coverage > 0)
+            accumulate(row + size_t(column) * 4, paint.premultiplied, coverage);
     }
+}
+
+void ColumnRaster::RowBand::copyRow(int from, int to)
+{
+    if (from < 0 || from >= rows_ || to < 0 || to >= rows_ || from == to)
+        return;
+    const size_t length = size_t(raster_.width_) * 4;
+    std::copy_n(&pixels_[size_t(from) * length], length, &pixels_[size_t(to) * length]);
 }
 
 void ColumnRaster::RowBand::finish()
 {
+    std::vector<QRgb> pixels(size_t(raster_.width_));
     for (int k = 0; k < rows_; ++k) {
-        QRgb *line = reinterpret_cast<QRgb *>(raster_.bits_ + (firstRow_ + k) * raster_.stride_);
         const float *row = &pixels_[size_t(k) * size_t(raster_.width_) * 4];
         for (int column = 0; column < raster_.width_; ++column) {
             const float *source = row + size_t(column) * 4;
-            if (source[3] > 0)
-                blendSolid(line[column], solid(source));
+            pixels[size_t(column)] = source[3] > 0 ? rounded(source) : 0;
         }
+        pixelblend::blendEach(raster_.line(firstRow_ + k), pixels.data(), raster_.width_);
     }
     rows_ = 0;
 }

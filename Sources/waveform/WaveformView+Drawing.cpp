@@ -48,7 +48,7 @@ double intervalTempo(const QList<double> &beats, qsizetype i)
 // A curve from a to b that leaves and arrives horizontally (control points
 // halfway across at the heights of its ends), stroked in pieces about one pixel
 // wide.
-void strokeEasedCurve(ColumnRaster &raster, QPointF a, QPointF b, double width, const QColor &color)
+void strokeEasedCurve(ColumnRaster &raster, QPointF a, QPointF b, double width, const ColumnRaster::Paint &paint)
 {
     const double middle = (a.x() + b.x()) / 2;
     const QPointF c1(middle, a.y()), c2(middle, b.y());
@@ -57,7 +57,7 @@ void strokeEasedCurve(ColumnRaster &raster, QPointF a, QPointF b, double width, 
     for (int k = 1; k <= pieces; ++k) {
         const double t = double(k) / pieces, s = 1 - t;
         const QPointF to = s * s * s * a + 3 * s * s * t * c1 + 3 * s * t * t * c2 + t * t * t * b;
-        raster.strokeSegment(from.x(), from.y(), to.x(), to.y(), width, color);
+        raster.strokeSegment(from.x(), from.y(), to.x(), to.y(), width, paint);
         from = to;
     }
 }
@@ -168,17 +168,11 @@ void WaveformView::drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &sn
         bottoms[c] = up.y(baseline - reach[c]);
     }
     raster.fillBetweenPolylines(0, 1, tops, bottoms, rgba(0.13, 0.055, 0.29, 0.94));
-    const QColor outline = rgba(0.46, 0.2, 0.78, 0.96);
+    const ColumnRaster::Paint outline = rgba(0.46, 0.2, 0.78, 0.96);
     constexpr double outlineWidth = 0.8;
-    for (int c = 0; c < columns; ++c) {
-        const double r0 = reach[size_t(c)], r1 = reach[size_t(c) + 1];
-        raster.strokeSegment(c, up.y(baseline + r0), c + 1, up.y(baseline + r1), outlineWidth, outline);
-        raster.strokeSegment(c, up.y(baseline - r0), c + 1, up.y(baseline - r1), outlineWidth, outline);
-    }
-    for (int c : {0, columns}) {
-        const double r = reach[size_t(c)];
-        raster.strokeSegment(c, up.y(baseline + r), c, up.y(baseline - r), outlineWidth, outline);
-    }
+    raster.strokePolylines(0, 1, {&tops, &bottoms}, outlineWidth, outline);
+    for (int c : {0, columns})
+        raster.strokeSegment(c, tops[size_t(c)], c, bottoms[size_t(c)], outlineWidth, outline);
 }
 
 void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &) const
@@ -210,7 +204,7 @@ void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &
     const qsizetype step = half < 1 ? std::max<qsizetype>(intervals, 1) : (intervals >= half ? intervals / half : 1);
 
     const UpwardCanvas up = canvas();
-    const QColor color = rgba(0.85, 0.29, 0.78, 0.42);
+    const ColumnRaster::Paint paint = rgba(0.85, 0.29, 0.78, 0.42);
     constexpr double lineWidth = 1.5;
     std::optional<QPointF> previous;
     for (qsizetype k = 0; k < intervals; k += step) {
@@ -221,7 +215,7 @@ void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &
             continue;
         const QPointF point = up.point(x, y);
         if (previous)
-            strokeEasedCurve(raster, *previous, point, lineWidth, color);
+            strokeEasedCurve(raster, *previous, point, lineWidth, paint);
         previous = point;
     }
 }
@@ -232,21 +226,30 @@ void WaveformView::drawBeats(ColumnRaster &raster, const AnalysisSnapshot &) con
     const UpwardCanvas up = canvas();
     const BeatIndexRange visible = beatIndexRange(viewStart_, axis.visibleEnd());
 
-    const QColor barLine = rgba(1, 0.73, 0.18, 0.78);
-    const QColor beatLine = white(0.75, 0.24);
+    const ColumnRaster::Paint barLine = rgba(1, 0.73, 0.18, 0.78);
+    const ColumnRaster::Paint beatLine = white(0.75, 0.24);
     constexpr double barLineWidth = 1.25;
     constexpr double beatLineWidth = 0.75;
-    const QColor selectedFlag = rgba(0.68, 0.4, 1, 1);
-    const QColor barFlag = rgba(1, 0.76, 0.25, 0.95);
-    const QColor beatFlag = white(0.74, 0.72);
+    const ColumnRaster::Paint selectedFlag = rgba(0.68, 0.4, 1, 1);
+    const ColumnRaster::Paint barFlag = rgba(1, 0.76, 0.25, 0.95);
+    const ColumnRaster::Paint beatFlag = white(0.74, 0.72);
+
+    struct VisibleBeat {
+        double x;
+        bool isBarStart;
+        bool isSelected;
+    };
+    std::vector<VisibleBeat> shown;
+    shown.reserve(size_t(std::max<qsizetype>(visible.upper - visible.lower, 0)));
+    for (qsizetype i = visible.lower; i < visible.upper; ++i)
+        shown.push_back({axis.xForTime(beats_[i]), barStarts_.contains(int(i)), selectedBeatIndices_.contains(int(i))});
 
     // Above and below the flags every line is the same from row to row; in the
     // flag band each line and its flag are painted in beat order.
     ColumnRaster::VerticalStrips lines;
-    for (qsizetype i = visible.lower; i < visible.upper; ++i) {
-        const double x = axis.xForTime(beats_[i]);
-        const double half = (barStarts_.contains(int(i)) ? barLineWidth : beatLineWidth) / 2;
-        lines.add(x - half, x + half, barStarts_.contains(int(i)) ? barLine : beatLine);
+    for (const VisibleBeat &beat : shown) {
+        const double half = (beat.isBarStart ? barLineWidth : beatLineWidth) / 2;
+        lines.add(beat.x - half, beat.x + half, beat.isBarStart ? barLine : beatLine);
     }
     raster.fillStrips(lines, up.y(height()), up.y(flagBottom + flagHeight));
     raster.fillStrips(lines, up.y(flagBottom), up.y(rulerHeight));
@@ -266,22 +269,19 @@ void WaveformView::drawBeats(ColumnRaster &raster, const AnalysisSnapshot &) con
         const double y = band.rowMiddle(k) - bandTop;
         insets[size_t(k)] = cornerInset(std::min(y, flagHeight - y));
     }
-    float barLineColor[4], beatLineColor[4], selectedFlagColor[4], barFlagColor[4], beatFlagColor[4];
-    ColumnRaster::premultiply(barLine, barLineColor);
-    ColumnRaster::premultiply(beatLine, beatLineColor);
-    ColumnRaster::premultiply(selectedFlag, selectedFlagColor);
-    ColumnRaster::premultiply(barFlag, barFlagColor);
-    ColumnRaster::premultiply(beatFlag, beatFlagColor);
-    for (qsizetype i = visible.lower; i < visible.upper; ++i) {
-        const double x = axis.xForTime(beats_[i]);
-        const bool isBarStart = barStarts_.contains(int(i));
-        const double half = (isBarStart ? barLineWidth : beatLineWidth) / 2;
-        const float *flag = selectedBeatIndices_.contains(int(i)) ? selectedFlagColor
-                            : isBarStart                         ? barFlagColor
-                                                                 : beatFlagColor;
-        for (int k = 0; k < band.rowCount(); ++k) {
-            band.add(k, x - half, x + half, isBarStart ? barLineColor : beatLineColor);
-            band.add(k, x - 4 + insets[size_t(k)], x + 4 - insets[size_t(k)], flag);
+    for (int k = 0; k < band.rowCount(); ++k) {
+        const double inset = insets[size_t(k)];
+        // Rows with the same inset come out the same: the first is built, the others copied.
+        const int same = int(std::find(insets.begin(), insets.end(), inset) - insets.begin());
+        if (same < k) {
+            band.copyRow(same, k);
+            continue;
+        }
+        for (const VisibleBeat &beat : shown) {
+            const double half = (beat.isBarStart ? barLineWidth : beatLineWidth) / 2;
+            const ColumnRaster::Paint &flag = beat.isSelected ? selectedFlag : beat.isBarStart ? barFlag : beatFlag;
+            band.add(k, beat.x - half, beat.x + half, beat.isBarStart ? barLine : beatLine);
+            band.add(k, beat.x - 4 + inset, beat.x + 4 - inset, flag);
         }
     }
     band.finish();
