@@ -8,7 +8,7 @@
 namespace {
 
 // The integral of clamp(u, 0, 1) from 0 to u.
-double clampedIntegral(double u)
+Q_ALWAYS_INLINE double clampedIntegral(double u)
 {
     if (u <= 0)
         return 0;
@@ -24,7 +24,7 @@ double clamp01(double u)
 
 // The area, over a column piece of width dx, of the part of pixel row `row`
 // that lies above a straight edge running from e0 to e1 (y downwards).
-double areaAboveEdge(double e0, double e1, double row, double dx)
+Q_ALWAYS_INLINE double areaAboveEdge(double e0, double e1, double row, double dx)
 {
     const double u0 = e0 - row;
     const double u1 = e1 - row;
@@ -86,6 +86,7 @@ ColumnRaster::ColumnRaster(QImage &target)
     , stride_(target.bytesPerLine())
 {
     Q_ASSERT(target.format() == QImage::Format_ARGB32_Premultiplied);
+    pixelblend::clearUpperVectorHalves();
 }
 
 void ColumnRaster::fillBetween(double x0, double x1, double top0, double top1, double bottom0, double bottom1,

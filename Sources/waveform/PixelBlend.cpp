@@ -3,8 +3,34 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PIXELBLEND_CLEARS_UPPER_HALVES 1
+#endif
 
 namespace pixelblend {
+
+#if defined(PIXELBLEND_CLEARS_UPPER_HALVES)
+namespace {
+
+__attribute__((target("avx"))) void zeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+
+} // namespace
+
+void clearUpperVectorHalves()
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        zeroUpperHalves();
+}
+#else
+void clearUpperVectorHalves()
+{
+}
+#endif
 
 #if defined(__SSE2__)
 namespace {

@@ -33,6 +33,12 @@ inline void blendCovered(QRgb &pixel, QRgb source, uint scale)
     blendOver(pixel, byteMultiply(source, scale));
 }
 
+// Library code built for AVX (Qt's raster fills among it) may leave the upper
+// halves of the vector registers in use, which makes every later SSE
+// instruction wait on them on some processors: the blending here ran at less
+// than half speed after such a fill. Clearing them first avoids that.
+void clearUpperVectorHalves();
+
 // One source over `count` pixels.
 void blendRun(QRgb *line, int count, QRgb source);
 // sources[c] over line[c] for every c below `count`.

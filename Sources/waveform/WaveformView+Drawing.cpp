@@ -72,66 +72,88 @@ UpwardCanvas WaveformView::canvas() const
 void WaveformView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
     painter.setRenderHint(QPainter::Antialiasing);
+    const bool showsEditor =
+        !liveRecordingPeaks_ && !isAnalyzing_ && snapshot_ && !snapshot_->peaks.isEmpty() && snapshot_->duration > 0;
+    // The editor's image is opaque: nothing needs filling under it.
+    if (!showsEditor)
+        painter.fillRect(rect(), Qt::black);
     if (liveRecordingPeaks_)
         drawLiveRecording(painter, *liveRecordingPeaks_);
     else if (isAnalyzing_)
         drawAnalysisOverlay(painter);
-    else if (snapshot_ && !snapshot_->peaks.isEmpty() && snapshot_->duration > 0)
+    else if (showsEditor)
         drawEditor(painter, *snapshot_);
     else
         drawEmptyPrompt(painter);
     drawBorder(painter);
 }
 
-WaveformView::StaticLayerInputs WaveformView::staticLayerInputs() const
+WaveformView::StaticLayerInputs WaveformView::staticLayerInputs(qreal devicePixelRatio) const
 {
     StaticLayerInputs inputs;
-    inputs.snapshotGeneration = snapshotGeneration_;
-    inputs.size = size();
+    inputs.waveform.snapshotGeneration = snapshotGeneration_;
+    inputs.waveform.size = size();
+    inputs.waveform.devicePixelRatio = devicePixelRatio;
+    inputs.waveform.zoom = zoom_;
+    inputs.waveform.viewStart = viewStart_;
+    inputs.waveform.gain = verticalGain_ * (normalizesWaveform_ ? waveformNormalizationGain_ : 1);
     inputs.beats = beats_;
     inputs.barStarts = barStarts_;
     inputs.selectedBeatIndices = selectedBeatIndices_;
     inputs.trimStart = trimStart_;
     inputs.trimEnd = trimEnd_;
-    inputs.zoom = zoom_;
-    inputs.viewStart = viewStart_;
-    inputs.gain = verticalGain_ * (normalizesWaveform_ ? waveformNormalizationGain_ : 1);
     inputs.showsBeats = showsBeats_;
     inputs.showsTempo = showsTempo_;
     return inputs;
 }
 
-// Only the cursors move from frame to frame; the layers under and around them
-// are kept as one image. The cursors lie above the ruler band, so painting them
-// after the ruler and scrollbar gives the same pixels as painting them before.
+namespace {
+
+// An image of `size` device pixels at `ratio` to draw into, kept when it
+// already fits.
+void prepareImage(QImage &image, QSize size, qreal ratio)
+{
+    if (image.size() != size || !image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+}
+
+} // namespace
+
+// Only the cursors move from frame to frame. Everything under and around them
+// is kept as one image, itself drawn over a kept image of the waveform alone,
+// so that a beat or trim edit redraws only the layers above the waveform. The
+// cursors lie above the ruler band, so painting them after the ruler and
+// scrollbar gives the same pixels as painting them before.
 void WaveformView::drawEditor(QPainter &painter, const AnalysisSnapshot &snapshot)
 {
-    StaticLayerInputs inputs = staticLayerInputs();
-    inputs.devicePixelRatio = painter.device()->devicePixelRatioF();
+    StaticLayerInputs inputs = staticLayerInputs(painter.device()->devicePixelRatioF());
     if (!staticLayersDrawnFrom_ || *staticLayersDrawnFrom_ != inputs) {
-        const qreal ratio = inputs.devicePixelRatio;
+        const qreal ratio = inputs.waveform.devicePixelRatio;
         const QSize pixels = size() * ratio;
-        if (staticLayers_.size() != pixels)
-            staticLayers_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        staticLayers_.setDevicePixelRatio(ratio);
-        for (int row = 0; row < staticLayers_.height(); ++row) {
-            QRgb *line = reinterpret_cast<QRgb *>(staticLayers_.scanLine(row));
-            std::fill(line, line + staticLayers_.width(), qRgba(0, 0, 0, 255));
+        if (!waveformLayerDrawnFrom_ || *waveformLayerDrawnFrom_ != inputs.waveform) {
+            prepareImage(waveformLayer_, pixels, ratio);
+            waveformLayer_.fill(QColor(Qt::black));
+            ColumnRaster raster(waveformLayer_);
+            drawWaveform(raster, snapshot);
+            waveformLayerDrawnFrom_ = inputs.waveform;
         }
-        drawStaticLayers(staticLayers_, snapshot);
+        prepareImage(staticLayers_, pixels, ratio);
+        std::copy_n(waveformLayer_.constBits(), waveformLayer_.sizeInBytes(), staticLayers_.bits());
+        drawLayersAboveWaveform(staticLayers_, snapshot);
+        // Every pixel is opaque; as such the image is copied rather than blended.
+        staticLayers_.reinterpretAsFormat(QImage::Format_RGB32);
         staticLayersDrawnFrom_ = std::move(inputs);
     }
     painter.drawImage(QPointF(0, 0), staticLayers_);
     drawCursors(painter, snapshot);
 }
 
-void WaveformView::drawStaticLayers(QImage &image, const AnalysisSnapshot &snapshot) const
+void WaveformView::drawLayersAboveWaveform(QImage &image, const AnalysisSnapshot &snapshot) const
 {
     {
         ColumnRaster raster(image);
-        drawWaveform(raster, snapshot);
         if (showsTempo_)
             drawTempoCurve(raster, snapshot);
         if (showsBeats_)
@@ -389,7 +411,12 @@ void WaveformView::drawScrollbar(QPainter &painter, const AnalysisSnapshot &snap
 
 void WaveformView::drawBorder(QPainter &painter) const
 {
-    painter.setPen(stroke(white(0.25, 1), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    // The one-point edge as four bands, which the painter fills far faster
+    // than it strokes a rectangle.
+    const QColor edge = white(0.25, 1);
+    const double w = width(), h = height();
+    painter.fillRect(QRectF(0, 0, w, 1), edge);
+    painter.fillRect(QRectF(0, h - 1, w, 1), edge);
+    painter.fillRect(QRectF(0, 1, 1, h - 2), edge);
+    painter.fillRect(QRectF(w - 1, 1, 1, h - 2), edge);
 }

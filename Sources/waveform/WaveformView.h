@@ -254,10 +254,10 @@ private:
 
     // Drawing, one routine per layer (WaveformView+Drawing.cpp and
     // WaveformView+Overlays.cpp). The editor layers that do not move between
-    // frames are kept in staticLayers_ and repainted only when what they show
-    // changes.
+    // frames are kept in staticLayers_, over a copy of the waveform layer kept
+    // in waveformLayer_, and each is repainted only when what it shows changes.
     void drawEditor(QPainter &painter, const AnalysisSnapshot &snapshot);
-    void drawStaticLayers(QImage &image, const AnalysisSnapshot &snapshot) const;
+    void drawLayersAboveWaveform(QImage &image, const AnalysisSnapshot &snapshot) const;
     void drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
     void drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
     void drawBeats(ColumnRaster &raster, const AnalysisSnapshot &snapshot) const;
@@ -272,20 +272,25 @@ private:
     void rebuildPeakLevels();
     UpwardCanvas canvas() const;
 
-    // Everything the static editor layers are drawn from; a change of any of
-    // it repaints them.
-    struct StaticLayerInputs {
+    // Everything the waveform layer is drawn from, and everything the static
+    // editor layers are drawn from; a change of any of it repaints them.
+    struct WaveformLayerInputs {
         quint64 snapshotGeneration = 0;
         QSize size;
         qreal devicePixelRatio = 1;
+        double zoom = 1, viewStart = 0, gain = 1;
+        bool operator==(const WaveformLayerInputs &) const = default;
+    };
+    struct StaticLayerInputs {
+        WaveformLayerInputs waveform;
         QList<double> beats;
         QSet<int> barStarts;
         QSet<int> selectedBeatIndices;
-        double trimStart = 0, trimEnd = 0, zoom = 1, viewStart = 0, gain = 1;
+        double trimStart = 0, trimEnd = 0;
         bool showsBeats = true, showsTempo = true;
         bool operator==(const StaticLayerInputs &) const = default;
     };
-    StaticLayerInputs staticLayerInputs() const;
+    StaticLayerInputs staticLayerInputs(qreal devicePixelRatio) const;
 
     std::optional<AnalysisSnapshot> snapshot_;
     PeakPyramid peakLevels_;
@@ -330,6 +335,8 @@ private:
     std::function<double()> clock_;
 
     quint64 snapshotGeneration_ = 0;
+    QImage waveformLayer_;
+    std::optional<WaveformLayerInputs> waveformLayerDrawnFrom_;
     QImage staticLayers_;
     std::optional<StaticLayerInputs> staticLayersDrawnFrom_;
 };
