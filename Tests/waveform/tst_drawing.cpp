@@ -1,5 +1,6 @@
 #include "SyntheticAnalysis.h"
 #include "waveform/ColumnRaster.h"
+#include "waveform/PixelBlend.h"
 #include "waveform/WaveformView.h"
 
 #include <QApplication>
@@ -62,7 +63,68 @@ struct Stage {
     QImage grab() { return view.grab().toImage(); }
 };
 
+// The edits whose redraw goes through the kept layer images.
+enum class Edit { moveBeat, dropBeat, select, moveTrim, gain, zoomAndScroll, hideTempo, hideBeats, resize, cursorOnly };
+
+void setUpRealistic(WaveformView &view)
+{
+    view.setSnapshot(syntheticAnalysis(60, 200, 120));
+    view.setTrimStart(3);
+    view.setTrimEnd(52);
+    view.setPlayhead(20);
+}
+
+void apply(WaveformView &view, Edit edit)
+{
+    QList<double> beats = view.beats();
+    switch (edit) {
+    case Edit::moveBeat:
+        beats[30] += 0.1;
+        view.setBeats(beats);
+        break;
+    case Edit::dropBeat:
+        beats.removeAt(41);
+        view.setBeats(beats);
+        break;
+    case Edit::select:
+        view.setSelectedBeatIndices({12, 13});
+        break;
+    case Edit::moveTrim:
+        view.setTrimStart(9);
+        view.setTrimEnd(30);
+        break;
+    case Edit::gain:
+        view.setVerticalGain(2.5);
+        break;
+    case Edit::zoomAndScroll:
+        view.setZoom(6);
+        view.setViewStart(14);
+        break;
+    case Edit::hideTempo:
+        view.setShowsTempo(false);
+        break;
+    case Edit::hideBeats:
+        view.setShowsBeats(false);
+        break;
+    case Edit::resize:
+        view.resize(W - 130, H + 40);
+        break;
+    case Edit::cursorOnly:
+        view.setPlayhead(33);
+        break;
+    }
+}
+
+// Each channel of a and b within `tolerance`.
+bool sameWithin(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class DrawingTest : public QObject {
     Q_OBJECT
@@ -273,6 +335,145 @@ private slots:
             for (int x = 0; x < 2; ++x)
                 QVERIFY(std::abs(qRed(strips.pixel(x, y)) - qRed(oneByOne.pixel(x, y))) <= 1
                         && std::abs(qBlue(strips.pixel(x, y)) - qBlue(oneByOne.pixel(x, y))) <= 1);
+    }
+
+    // The view keeps the waveform and the layers above it as images: after any
+    // edit it must show what a view set up in the edited state shows.
+    void keptLayersFollowEveryEdit_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("a beat moved") << Edit::moveBeat;
+        QTest::newRow("a beat removed") << Edit::dropBeat;
+        QTest::newRow("beats selected") << Edit::select;
+        QTest::newRow("trim moved") << Edit::moveTrim;
+        QTest::newRow("gain changed") << Edit::gain;
+        QTest::newRow("zoomed and scrolled") << Edit::zoomAndScroll;
+        QTest::newRow("tempo curve hidden") << Edit::hideTempo;
+        QTest::newRow("beats hidden") << Edit::hideBeats;
+        QTest::newRow("resized") << Edit::resize;
+        QTest::newRow("only the cursor moved") << Edit::cursorOnly;
+    }
+    void keptLayersFollowEveryEdit()
+    {
+        QFETCH(Edit, edit);
+        Stage edited;
+        setUpRealistic(edited.view);
+        const QImage before = edited.grab();
+        apply(edited.view, edit);
+        const QImage after = edited.grab();
+
+        Stage fresh;
+        setUpRealistic(fresh.view);
+        apply(fresh.view, edit);
+        QCOMPARE(after, fresh.grab());
+        QVERIFY(after != before);
+    }
+
+    void keptLayersFollowTheDevicePixelRatio()
+    {
+        Stage stage;
+        setUpRealistic(stage.view);
+        QImage single(stage.view.size(), QImage::Format_ARGB32_Premultiplied);
+        stage.view.render(&single);
+        QImage twice(stage.view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        twice.setDevicePixelRatio(2);
+        stage.view.render(&twice);
+        QImage singleAgain(stage.view.size(), QImage::Format_ARGB32_Premultiplied);
+        stage.view.render(&singleAgain);
+        QCOMPARE(singleAgain, single);
+        // A beat line of the doubled image sits at twice the position.
+        const double x = stage.view.axisGeometry().xForTime(stage.view.beats()[20]);
+        const int column = int(std::floor(2 * x));
+        QVERIFY(qRed(twice.pixel(column, 20)) > 0 || qRed(twice.pixel(column + 1, 20)) > 0);
+        QCOMPARE(twice.size(), single.size() * 2);
+    }
+
+    // The run blends, four pixels at a time where the processor allows, must
+    // give exactly the bytes of the one-pixel blend, the uneven tail included.
+    void pixelRunsBlendLikeSinglePixels()
+    {
+        std::vector<QRgb> destination, sources;
+        quint32 noise = 99;
+        auto next = [&noise] { return noise = noise * 1664525u + 1013904223u; };
+        for (int k = 0; k < 67; ++k) {
+            const uint alpha = next() >> 24;
+            const auto channel = [&] { return (next() >> 24) * alpha / 255; };
+            sources.push_back(qRgba(int(channel()), int(channel()), int(channel()), int(alpha)));
+            destination.push_back(qRgba(int(next() >> 24), int(next() >> 24), int(next() >> 24), 255));
+        }
+        sources[5] = 0;
+        sources[6] = qRgba(255, 255, 255, 255);
+        const int count = int(sources.size());
+
+        std::vector<QRgb> each = destination, expected = destination;
+        pixelblend::blendEach(each.data(), sources.data(), count);
+        for (int c = 0; c < count; ++c)
+            pixelblend::blendOver(expected[size_t(c)], sources[size_t(c)]);
+        QVERIFY(each == expected);
+
+        const QRgb one = sources[3];
+        std::vector<QRgb> run = destination, runExpected = destination;
+        pixelblend::blendRun(run.data(), count, one);
+        for (QRgb &pixel : runExpected)
+            pixelblend::blendOver(pixel, one);
+        QVERIFY(run == runExpected);
+
+        std::vector<int> first(sources.size()), end(sources.size());
+        for (int c = 0; c < count; ++c) {
+            first[size_t(c)] = c % 5;
+            end[size_t(c)] = 1 + c % 7;
+        }
+        for (int row : {0, 2, 6}) {
+            std::vector<QRgb> masked = destination, maskedExpected = destination;
+            pixelblend::blendWhereRowInside(masked.data(), count, one, row, first.data(), end.data());
+            for (int c = 0; c < count; ++c)
+                if (row >= first[size_t(c)] && row < end[size_t(c)])
+                    pixelblend::blendOver(maskedExpected[size_t(c)], one);
+            QVERIFY(masked == maskedExpected);
+        }
+    }
+
+    void columnRasterPolylinesStrokeLikeTheirSegments()
+    {
+        QImage polylines(12, 16, QImage::Format_ARGB32_Premultiplied);
+        polylines.fill(Qt::black);
+        QImage segments = polylines;
+        const std::vector<double> upper{2, 7.5, 3.25, 3.25, 12, 1, 0.5};
+        const std::vector<double> lower{9, 8, 14.5, 6, 12.2, 2, 15};
+        const QColor color = QColor::fromRgbF(0.46f, 0.2f, 0.78f, 0.96f);
+        {
+            ColumnRaster raster(polylines);
+            raster.strokePolylines(0.5, 1.5, {&upper, &lower}, 0.8, color);
+        }
+        {
+            ColumnRaster raster(segments);
+            for (size_t k = 0; k + 1 < upper.size(); ++k) {
+                const double a = 0.5 + double(k) * 1.5, b = 0.5 + double(k + 1) * 1.5;
+                raster.strokeSegment(a, upper[k], b, upper[k + 1], 0.8, color);
+                raster.strokeSegment(a, lower[k], b, lower[k + 1], 0.8, color);
+            }
+        }
+        QCOMPARE(polylines, segments);
+        QVERIFY(polylines.pixel(1, 2) != qRgba(0, 0, 0, 255));
+    }
+
+    void rowBandCopiesAlikeRows()
+    {
+        QImage band(6, 3, QImage::Format_ARGB32_Premultiplied);
+        band.fill(Qt::black);
+        {
+            ColumnRaster raster(band);
+            ColumnRaster::RowBand rows(raster, 0, 3);
+            rows.add(0, 1.5, 4.25, QColor::fromRgbF(1, 0.5, 0, 0.5));
+            rows.copyRow(0, 2);
+            rows.finish();
+        }
+        for (int x = 0; x < 6; ++x) {
+            QCOMPARE(band.pixel(x, 2), band.pixel(x, 0));
+            QCOMPARE(band.pixel(x, 1), qRgba(0, 0, 0, 255));
+        }
+        QVERIFY(sameWithin(band.pixel(2, 0), qRgba(128, 64, 0, 255), 1));
+        QVERIFY(sameWithin(band.pixel(1, 0), qRgba(64, 32, 0, 255), 1));
     }
 
     // Images of a realistic analysis, kept beside the test program for a look.
