@@ -1,6 +1,7 @@
 // Repaint cost of the piano roll at 1920 × 600 with a 10-minute transcription:
 // 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in;
 // the whole frame, and the still layers one at a time.
+#include "WidgetBenchmarkMain.h"
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
 #include "pianoroll/PianoRollDrawing.h"
 #include "pianoroll/PianoRollView.h"
@@ -136,12 +137,4 @@ BENCHMARK_CAPTURE(idleRepaint, zoomedIn, 32.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(movedRepaint, zoomedOut, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(movedRepaint, zoomedIn, 32.0)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SCORELOOM_WIDGET_BENCHMARK_MAIN()

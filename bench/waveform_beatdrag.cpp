@@ -1,3 +1,4 @@
+#include "WidgetBenchmarkMain.h"
 #include "../Tests/waveform/SyntheticAnalysis.h"
 #include "waveform/WaveformView.h"
 
@@ -57,12 +58,4 @@ BENCHMARK_CAPTURE(beatDrag, ripple_from_beat_1, DragKind::ripple, false)->Unit(b
 BENCHMARK_CAPTURE(beatDrag, linked_grid, DragKind::linked, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(beatDrag, single_beat_with_repaint, DragKind::single, true)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SCORELOOM_WIDGET_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "WidgetBenchmarkMain.h"
 #include "../Tests/waveform/SyntheticAnalysis.h"
 #include "waveform/PeakPyramid.h"
 #include "waveform/WaveformView.h"
@@ -91,12 +92,4 @@ BENCHMARK(BuildPeakPyramid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SCORELOOM_WIDGET_BENCHMARK_MAIN()
