@@ -24,11 +24,12 @@ struct BenchRoll {
     explicit BenchRoll(double zoom)
     {
         axis.geometry = AxisGeometry{duration, zoom, 0, 1920};
-        axis.trimStart = 0;
-        axis.trimEnd = duration;
+        axis.setTrim(0, duration);
         axis.playhead = duration / zoom / 2;
+        QList<double> beats;
         for (int i = 0; i < 1500; ++i)
-            axis.beats.append(i * duration / 1500);
+            beats.append(i * duration / 1500);
+        axis.setBeats(beats);
         std::mt19937 random(7);
         std::uniform_real_distribution<double> start(0, duration - 2);
         std::uniform_real_distribution<double> length(0.05, 1.5);
@@ -42,7 +43,9 @@ struct BenchRoll {
                                                           : QStringLiteral("prediction")));
         }
         roll.resize(1920, 600);
-        roll.waveform = &axis;
+        roll.timeAxis = &axis;
+        roll.waveformHooks = &axis;
+        roll.setDocument(&axis.document);
         roll.showsKeyboardLegend = false; // the gutter shows the keyboard in the window
         roll.pitchCenter = 66;
         roll.setNotes(notes);
@@ -97,9 +100,10 @@ PianoRollScene benchScene(BenchRoll &bench)
     scene.orderedNotes = bench.roll.orderedNotes();
     scene.prefixMaxEnds = bench.roll.prefixMaxEnds();
     scene.showsKeyboardLegend = false;
-    scene.beats = bench.axis.beats;
-    scene.trimStart = bench.axis.trimStart;
-    scene.trimEnd = bench.axis.trimEnd;
+    const BeatMapState &map = bench.axis.document.beatMap();
+    scene.beats = map.beats;
+    scene.trimStart = map.trimStart;
+    scene.trimEnd = map.trimEnd;
     return scene;
 }
 

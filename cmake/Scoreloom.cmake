@@ -1,12 +1,10 @@
 # Build helpers shared by every subsystem, test and benchmark directory.
 
 # scoreloom_add_library(<subsystem> [DEPS <targets>...])
-# Builds scoreloom_<subsystem> from every .cpp in the calling directory, except the
-# controller's AppDelegate+*.cpp topic files, which the app library compiles.
+# Builds scoreloom_<subsystem> from every .cpp in the calling directory.
 function(scoreloom_add_library subsystem)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/AppDelegate\\+[^/]*$")
   add_library(scoreloom_${subsystem} STATIC ${sources})
   target_include_directories(scoreloom_${subsystem} PUBLIC ${CMAKE_SOURCE_DIR}/Sources)
   target_link_libraries(scoreloom_${subsystem} PUBLIC Qt6::Core ${ARG_DEPS})

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/EditCommand.h"
 #include "model/MIDINotePreview.h"
-#include "model/PedalEvent.h"
+#include "services/EngineEvent.h"
 #include "services/SourceProfile.h"
 #include "waveform/WaveformView.h"
 
@@ -32,7 +33,9 @@ class QWidget;
 struct AnalysisSnapshot;
 class AnimatedStatusTextField;
 class DropWaveformView;
+class EditDocument;
 class EngineClient;
+class TimeAxis;
 class PianoRollView;
 class ApplicationKeyMonitor;
 class EditorDividerHandle;
@@ -41,15 +44,17 @@ class ReplaceOnClickTextField;
 class ToolButton;
 class WaveformGainHandle;
 
-// The application controller: one object for the whole process. It owns every
-// long-lived view, engine and menu reference, the persisted view settings and the
-// document state. Its methods live in one file per topic, named
-// AppDelegate+Topic.cpp, in the directory of the subsystem that owns the topic.
+// The application controller: one object for the whole process. It owns the
+// edit document, the shared time axis, and every long-lived view, engine and
+// menu reference and the persisted view settings. Its methods live in one file
+// per topic, Sources/app/controller/AppDelegate+Topic.cpp.
 //
-// The state below is grouped by subsystem. Every subsystem's topic files and the
-// tests use it directly, so it is public. Widgets marked "fixed" are created with
-// the controller and never replaced; the window's view tree owns them once they
-// are placed, and the controller deletes the ones never placed.
+// The fields below carry the names the rest of the application knows them by
+// and are grouped by subsystem; every topic file and the tests reach them
+// directly. Widgets marked "fixed" are created with the controller and never
+// replaced; the window's view tree owns them once they are placed, and the
+// controller deletes the ones never placed. What the user edits is not here:
+// it is the document's.
 class SCORELOOMAppDelegate : public QObject {
     Q_OBJECT
 
@@ -59,6 +64,11 @@ public:
 
     SCORELOOMAppDelegate(const SCORELOOMAppDelegate &) = delete;
     SCORELOOMAppDelegate &operator=(const SCORELOOMAppDelegate &) = delete;
+
+    // The one owner of the beat map, the notes and the pedal events, and the
+    // time axis every editor is drawn on.
+    EditDocument &document() const { return *document_; }
+    TimeAxis &timeAxis() const { return *timeAxis_; }
 
     // ---- Lifecycle (AppDelegate+Lifecycle.cpp) ----
 
@@ -98,15 +108,13 @@ public:
 
     // The main window's undo history; none without a window.
     QUndoStack *undoManager();
-    // A beat-map edit from the waveform: one undo step holding both states (and
-    // the meter denominators of a meter commit that changed the denominator, as
-    // meterDenominatorChangeOfEdit gives them), named `name`
-    // in the Undo and Redo commands and the status line; marks the window as
-    // edited. Does nothing without a window.
+    // A beat-map edit already applied to the document: one undo step holding
+    // both states, named `name` in the Undo and Redo commands and the status
+    // line; marks the window as edited. Does nothing without a window.
     void registerEdit(const WaveformView::EditState &before, const WaveformView::EditState &after,
                       const QString &name);
-    // A note edit: one undo step holding both note lists. The caller stores the
-    // notes, marks the window and words the outcome itself.
+    // A note edit already applied to the document: one undo step holding both
+    // note lists. The caller marks the window and words the outcome itself.
     void registerAnnotationEdit(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after,
                                 const QString &name);
     void undoEdit();
@@ -117,9 +125,10 @@ public:
     // opened, a new source analysed (with rememberSource), a new project, a
     // start from scratch, another review clip.
     void clearUndoHistory();
-    // What an undo or redo step puts back.
-    void restoreBeatMap(const WaveformView::EditState &state, std::optional<int> denominator, const QString &name);
-    void restoreAnnotationNotes(const QList<MIDINotePreview> &notes, const QString &name);
+    // What the controller does once an undo or redo step has put a kept value
+    // back into the document.
+    void beatMapRestored(const QString &name);
+    void notesRestored(const QString &name);
 
     // ---- Temporary source audio (AppDelegate+TemporaryAudio.cpp) ----
 
@@ -153,15 +162,8 @@ public:
     void commitTime();
     void commitTempo();
     void commitMeter();
-    // Set only while a meter commit hands its edit to the undo registration:
-    // the controller's meter denominator before and after that edit, which the
-    // beat-map edit state does not hold, so that undo and redo can restore it.
-    struct MeterDenominatorChange {
-        int before = 4;
-        int after = 4;
-        bool operator==(const MeterDenominatorChange &) const = default;
-    };
-    std::optional<MeterDenominatorChange> meterDenominatorChangeOfEdit;
+    // The meter counter's text for the document's meter, as "4/4".
+    QString meterText() const;
 
     // ---- Source profiles (Sources/services/AppDelegate+SourceProfile.cpp) ----
 
@@ -180,7 +182,9 @@ public:
     // Writes a level-normalised temporary copy of `source`, then analyses it.
     void normalizeAndAnalyze(const QUrl &source, bool detectBeats, bool transcribeAfterAnalysis = true);
     // Applies one event of the current analysis job.
-    void handle(const QJsonObject &event);
+    void handle(const EngineEvent &event);
+    // Whether the current analysis's result has reached the waveform.
+    bool activeAnalysisBuiltSnapshot() const { return activeAnalysisBuiltSnapshot_; }
     // Switches the tempo curve off above 300 s and the beat grid above 600 s.
     void applyDurationSafeguards(const AnalysisSnapshot &snapshot);
     // Shows the annotation clip under review once its analysis has completed.
@@ -189,67 +193,35 @@ public:
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
-    std::optional<QUuid> activePreviewID;
     bool activeAnalysisDetectsBeats = true;
     std::optional<QUuid> activeNormalizationID;
     bool activeAnalysisTranscribes = true;
-    bool activeAnalysisBuiltSnapshot = false; // the current analysis's result reached the waveform
     double analysisStartupNoticeDelay = 10;   // seconds without progress before the "from disk" notice
     double analysisStartupGiveUpDelay = 130;  // seconds without progress before the analysis is abandoned
     SourceProfile selectedSourceProfileValue = SourceProfile::Kind::piano;
-    QPointer<QLineEdit> accountEmailField;    // fixed
-    QPointer<QLineEdit> accountPasswordField; // fixed, password echo
-    bool isAccountSignInExpanded = false;
-    QPointer<QWidget> accountWindow;
-    std::optional<QString> desktopAccountMessage;
-    QPointer<QTimer> desktopRefreshTimer;
-    bool openingModelPicker = false;
-    bool updateCheckRunning = false;
 
     // ==== Group 2: waveform and beat map ====
-    QPointer<DropWaveformView> waveform; // fixed; owner of the shared time axis
+    QPointer<DropWaveformView> waveform; // fixed
     QPointer<ReplaceOnClickTextField> barField;  // fixed
     QPointer<ReplaceOnClickTextField> beatField; // fixed
     QPointer<ReplaceOnClickTextField> clock;     // fixed
     QPointer<ReplaceOnClickTextField> tempo;     // fixed
     QPointer<ReplaceOnClickTextField> meter;     // fixed
     QHash<const QObject *, QString> counterValueBeforeEditing;
-    int meterNumerator = 4;
-    int meterDenominator = 4;
-    QPointer<QAbstractButton> tapButton;
     QPointer<QAbstractButton> gridButton;
     QPointer<QAbstractButton> curveButton;
-    QPointer<QAction> linkMenuItem;
     QPointer<QAction> gridMenuItem;
     QPointer<QAction> curveMenuItem;
-    bool isTapMode = false;
-    double tapModeRestartAllowedAt = 0; // seconds of system uptime
 
     // ==== Group 3: piano-roll editor ====
     QPointer<PianoRollView> pianoRoll; // fixed
 
     // ==== Group 4: audio and MIDI input/output ====
-    bool isStartingPlayback = false;
-    std::optional<double> playbackStartPosition;
     bool midiInputEnabled = true;                      // setting
     std::optional<qint32> selectedMIDIInputUniqueID;   // setting; empty = all sources
-    bool hasReportedMissingAudioUnitForMIDI = false;
-    bool hasInitializedMIDISources = false;
-    QList<QAction *> midiPreviewModeMenuItems;
-    QPointer<QMenu> audioUnitInstrumentMenu;
-    QPointer<QAction> audioUnitEditorMenuItem;
-    QPointer<QMenu> midiInputMenu;
-    QPointer<QWidget> audioUnitEditorPanel;
-    QUrl recordingURL;
     std::optional<double> recordingElapsedSeconds;
-    bool isRecordingArmed = false;
     std::optional<QString> selectedAudioInputUID;      // setting; empty = system default
     std::optional<QList<int>> selectedAudioInputChannels; // setting, 0-based
-    QList<QAction *> audioInputMenuItems;
-    bool metronomeEnabled = false;
-    float metronomeVolume = 0.8f;
-    std::optional<int> lastMetronomeBeatIndex;
-    bool isFinishingPlaybackAtEnd = false;
     QPointer<ToolButton> playButton;
     QPointer<ToolButton> recordButton;
     QPointer<ToolButton> metronomeButton;
@@ -257,23 +229,10 @@ public:
 
     // ==== Group 5: project documents and workflow ====
     QUrl sourceURL;
-    QUrl importedMIDIURL;
-    QUrl importedTempoMapURL;
     QUrl normalizedSourceURL; // temporary, deleted at quit
     QUrl editedSourceURL;     // temporary, deleted at quit
     QUrl audioSaveURL;
-    std::optional<QUuid> activeAudioRenderID;
-    QList<QAction *> quantizationMenuItems;
-    QList<QAction *> strengthMenuItems;
     QUrl exportedMIDIURL;
-    std::optional<int> quantizeGrid = -1; // empty = none, -1 = automatic, else points per beat
-    double quantizeStrength = 1.0;
-    QList<MIDINotePreview> generatedDiagnosticNotes;
-    QList<PedalEvent> generatedDiagnosticPedals;
-    std::optional<QDateTime> generatedDiagnosticDate;
-    QUrl transcriptionProjectURL;
-    QString projectPrimaryInstrument = QStringLiteral("Piano");
-    std::optional<QUuid> pendingSourceDownloadID;
     std::optional<QJsonObject> pendingTranscriptionProject;
     bool pendingNewProjectSetup = false;
     QPointer<QMenu> recentProjectsMenu; // fixed, titled "Open Recent"
@@ -284,27 +243,12 @@ public:
     QPointer<QPushButton> cancel;             // fixed
     QPointer<WaveformGainHandle> gainHandle;  // fixed
     QPointer<PianoRollZoomHandle> pianoRollZoomHandle; // fixed
-    QPointer<QAction> midiRollMenuItem;
-    QPointer<QAction> pianoRollSnapMenuItem;
-    QPointer<QAction> controllerLaneMenuItem;
-    QList<QAction *> controllerLaneMenuItems;
     QPointer<ApplicationKeyMonitor> keyboardMonitor;
     bool velocityShortcutHeld = false;
     QPointer<QComboBox> controllerLanePicker; // fixed
     int selectedControllerLaneCC = 0;          // setting: 0 = velocity, 64 = sustain pedal
     QPointer<EditorDividerHandle> editorDivider; // fixed
-    double editorGutterExpandedWidth = 54;
-    const double editorGutterCollapsedWidth = 14;
-    QPointer<QWidget> midiPreviewNook;
-    QPointer<QAction> centeredCursorMenuItem;
-    QPointer<QAction> pageCursorMenuItem;
-    QPointer<QAction> normalizeMenuItem;
-    QPointer<QAction> midiVisibilityMenuItem;
-    QPointer<QAction> drumNamesMenuItem;
-    QPointer<QAction> noteNamesMenuItem;
-    QPointer<QAction> autoBeatMenuItem;
     QPointer<QAction> converterMenuItem;
-    QList<QAction *> pianoRollGridMenuItems;
     bool autoBeatDetectionOn = true;   // setting
     bool returnsToCursorOnStop = false; // setting
     int pianoRollGridSubdivision = 2;  // setting, 1...4
@@ -312,20 +256,21 @@ public:
     bool showsVelocityLane = true;     // setting
     bool showsMIDINoteNames = true;    // setting
     bool normalizesWaveform = false;
-    bool showsMIDIKeyboardLegend = true;
     bool showsMIDIRoll = true;
     QPointer<QMainWindow> window;
     QPointer<ToolButton> exportButton;
 
     // ==== Group 7: training data and annotation review ====
-    QPointer<QProcess> localTrainingWorker;
-    QUrl annotationManifestURL;
     QList<QJsonObject> annotationClips;
     std::optional<int> annotationClipIndex;
-    QList<MIDINotePreview> annotationNotes;
 
 private:
     void readSettings();
     QList<QWidget *> fixedWidgets() const;
+    void finishAnalysis(const EngineEvent &event);
+
+    EditDocument *document_ = nullptr; // fixed, a child of the controller
+    TimeAxis *timeAxis_ = nullptr;     // fixed, a child of the controller
+    bool activeAnalysisBuiltSnapshot_ = false; // the current analysis's result reached the waveform
 };
 

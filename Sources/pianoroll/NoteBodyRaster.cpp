@@ -158,10 +158,10 @@ class BodyRow {
 public:
     BodyRow(const RowSlices &outside, const RowSlices &filled, const RowSlices &hole, int width,
             const BodyColours &colours)
-        : m_outside(outside), m_filled(filled), m_hole(hole), m_colours(colours)
+        : outside_(outside), filled_(filled), hole_(hole), colours_(colours)
     {
-        m_from = std::max(0, int(std::floor(outside.outerLeft)));
-        m_to = std::min(width, int(std::ceil(outside.outerRight)));
+        from_ = std::max(0, int(std::floor(outside.outerLeft)));
+        to_ = std::min(width, int(std::ceil(outside.outerRight)));
         double solidLeft = outside.innerLeft;
         double solidRight = outside.innerRight;
         for (const RowSlices *slices : {&filled, &hole}) {
@@ -170,16 +170,16 @@ public:
                 solidRight = std::min(solidRight, slices->innerRight);
             }
         }
-        m_solidFrom = std::clamp(int(std::ceil(solidLeft)), m_from, m_to);
-        m_solidTo = std::clamp(int(std::floor(solidRight)), m_solidFrom, m_to);
-        m_solid = colours.pixel(filled.height, outside.height - hole.height);
-        m_edgesKept = (m_solidFrom - m_from) + (m_to - m_solidTo) <= int(m_edges.size());
-        if (m_edgesKept) {
+        solidFrom_ = std::clamp(int(std::ceil(solidLeft)), from_, to_);
+        solidTo_ = std::clamp(int(std::floor(solidRight)), solidFrom_, to_);
+        solid_ = colours.pixel(filled.height, outside.height - hole.height);
+        edgesKept_ = (solidFrom_ - from_) + (to_ - solidTo_) <= int(edges_.size());
+        if (edgesKept_) {
             size_t edge = 0;
-            for (int x = m_from; x < m_solidFrom; ++x)
-                m_edges[edge++] = edgePixel(x);
-            for (int x = m_solidTo; x < m_to; ++x)
-                m_edges[edge++] = edgePixel(x);
+            for (int x = from_; x < solidFrom_; ++x)
+                edges_[edge++] = edgePixel(x);
+            for (int x = solidTo_; x < to_; ++x)
+                edges_[edge++] = edgePixel(x);
         }
     }
 
@@ -187,33 +187,33 @@ public:
     {
         size_t edge = 0;
         const auto blendEdge = [&](int x) {
-            line[x] = sourceOver(line[x], m_edgesKept ? m_edges[edge++] : edgePixel(x));
+            line[x] = sourceOver(line[x], edgesKept_ ? edges_[edge++] : edgePixel(x));
         };
-        for (int x = m_from; x < m_solidFrom; ++x)
+        for (int x = from_; x < solidFrom_; ++x)
             blendEdge(x);
-        for (int x = m_solidFrom; x < m_solidTo; ++x)
-            line[x] = sourceOver(line[x], m_solid);
-        for (int x = m_solidTo; x < m_to; ++x)
+        for (int x = solidFrom_; x < solidTo_; ++x)
+            line[x] = sourceOver(line[x], solid_);
+        for (int x = solidTo_; x < to_; ++x)
             blendEdge(x);
     }
 
 private:
     uint32_t edgePixel(int x) const
     {
-        return m_colours.pixel(m_filled.coverage(x), m_outside.coverage(x) - m_hole.coverage(x));
+        return colours_.pixel(filled_.coverage(x), outside_.coverage(x) - hole_.coverage(x));
     }
 
-    RowSlices m_outside;
-    RowSlices m_filled;
-    RowSlices m_hole;
-    BodyColours m_colours;
-    int m_from = 0;
-    int m_solidFrom = 0;
-    int m_solidTo = 0;
-    int m_to = 0;
-    uint32_t m_solid = 0;
-    bool m_edgesKept = false;
-    std::array<uint32_t, 64> m_edges; // the left edge's pixels, then the right's, when kept
+    RowSlices outside_;
+    RowSlices filled_;
+    RowSlices hole_;
+    BodyColours colours_;
+    int from_ = 0;
+    int solidFrom_ = 0;
+    int solidTo_ = 0;
+    int to_ = 0;
+    uint32_t solid_ = 0;
+    bool edgesKept_ = false;
+    std::array<uint32_t, 64> edges_; // the left edge's pixels, then the right's, when kept
 };
 
 // How much of the pixel interval [i, i + 1] lies in [from, to].
@@ -273,7 +273,7 @@ bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, 
 }
 
 NoteBodyRaster::NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale)
-    : m_bits(bits), m_bytesPerLine(bytesPerLine), m_width(width), m_height(height), m_scale(scale)
+    : bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height), scale_(scale)
 {
 }
 
@@ -296,21 +296,21 @@ std::optional<NoteBodyRaster> NoteBodyRaster::forPainter(QPainter &painter)
 
 void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &style) const
 {
-    Shape shape{body.left() * m_scale, body.top() * m_scale, body.right() * m_scale, body.bottom() * m_scale,
+    Shape shape{body.left() * scale_, body.top() * scale_, body.right() * scale_, body.bottom() * scale_,
                 0, 0};
     if (radius > 0) {
-        shape.rx = std::min(radius * m_scale, (shape.right - shape.left) / 2);
-        shape.ry = std::min(radius * m_scale, (shape.bottom - shape.top) / 2);
+        shape.rx = std::min(radius * scale_, (shape.right - shape.left) / 2);
+        shape.ry = std::min(radius * scale_, (shape.bottom - shape.top) / 2);
         if (!(shape.rx > 0 && shape.ry > 0))
             shape.rx = shape.ry = 0;
     }
-    const double halfPen = style.outlineWidth * m_scale / 2;
+    const double halfPen = style.outlineWidth * scale_ / 2;
     const Shape outer = grown(shape, halfPen);
     const Shape inner = grown(shape, -halfPen);
     const int subRows = shape.rx > 0 ? roundedSubRows : 1;
     const BodyColours colours{style.fill, style.outline};
     if (subRows == 1
-        && drawSquareBody(m_bits, m_bytesPerLine, m_width, m_height, outer, shape, inner, colours))
+        && drawSquareBody(bits_, bytesPerLine_, width_, height_, outer, shape, inner, colours))
         return;
 
     // Rows along the straight edges of all three shapes are sliced alike and
@@ -325,9 +325,9 @@ void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &st
     std::optional<BodyRow> straightRow;
 
     const int firstRow = std::max(0, int(std::floor(outer.top)));
-    const int endRow = std::min(m_height, int(std::ceil(outer.bottom)));
+    const int endRow = std::min(height_, int(std::ceil(outer.bottom)));
     for (int row = firstRow; row < endRow; ++row) {
-        auto *line = reinterpret_cast<uint32_t *>(m_bits + row * m_bytesPerLine);
+        auto *line = reinterpret_cast<uint32_t *>(bits_ + row * bytesPerLine_);
         const bool straight = row >= straightFrom && row < straightTo;
         if (straight && straightRow) {
             straightRow->blendInto(line);
@@ -337,7 +337,7 @@ void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &st
         if (outside.count == 0)
             continue;
         const BodyRow bodyRow(outside, slicesInRow(shape, row, subRows), slicesInRow(inner, row, subRows),
-                              m_width, colours);
+                              width_, colours);
         bodyRow.blendInto(line);
         if (straight)
             straightRow = bodyRow;

@@ -30,14 +30,14 @@ public:
     // it (clamped to half the width and half the height), 0 for square corners.
     void drawBody(const QRectF &body, double radius, const Style &style) const;
 
-    double pixelRatio() const { return m_scale; }
+    double pixelRatio() const { return scale_; }
 
 private:
     NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale);
 
-    uchar *m_bits;
-    qsizetype m_bytesPerLine;
-    int m_width;
-    int m_height;
-    double m_scale;
+    uchar *bits_;
+    qsizetype bytesPerLine_;
+    int width_;
+    int height_;
+    double scale_;
 };

@@ -69,7 +69,7 @@ const NoteLabelSprites::Sprite &NoteLabelSprites::sprite(int pitch, double point
     const double ratio = device ? device->devicePixelRatioF() : 1;
     const int dpi = device ? device->logicalDpiY() : 72;
     const Key key{pitch, int(std::lround(points * 100)), int(std::lround(ratio * 100)), dpi};
-    if (const auto found = m_sprites.constFind(key); found != m_sprites.constEnd())
+    if (const auto found = sprites_.constFind(key); found != sprites_.constEnd())
         return *found;
 
     const QString text = pitchNames::noteName(pitch);
@@ -108,5 +108,5 @@ const NoteLabelSprites::Sprite &NoteLabelSprites::sprite(int pitch, double point
     }
     paintText(image, QPointF(0, 0), QColor::fromRgbF(1, 1, 1, 0.94f));
     sprite.image = image;
-    return *m_sprites.insert(key, sprite);
+    return *sprites_.insert(key, sprite);
 }

@@ -33,5 +33,5 @@ private:
     {
         return qHashMulti(seed, key.pitch, key.pointsTimes100, key.ratioTimes100, key.dpi);
     }
-    QHash<Key, Sprite> m_sprites;
+    QHash<Key, Sprite> sprites_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "waveform/TimelineAxis.h"
+#include "timeline/AxisGeometry.h"
+#include "timeline/UpwardCanvas.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -47,10 +48,10 @@ struct PianoRollGeometry {
     int lastPaintedRow() const;
 
     // Y-up view coordinates to Qt's y-down widget coordinates and back.
-    double screenY(double y) const { return height - y; }
-    QPointF toScreen(QPointF p) const { return {p.x(), height - p.y()}; }
-    QRectF toScreen(const QRectF &r) const { return {r.x(), height - r.y() - r.height(), r.width(), r.height()}; }
-    QPointF fromScreen(QPointF p) const { return {p.x(), height - p.y()}; }
+    double screenY(double y) const { return UpwardCanvas{height}.y(y); }
+    QPointF toScreen(QPointF p) const { return UpwardCanvas{height}.point(p.x(), p.y()); }
+    QRectF toScreen(const QRectF &r) const { return UpwardCanvas{height}.rect(r.x(), r.y(), r.width(), r.height()); }
+    QPointF fromScreen(QPointF p) const { return UpwardCanvas{height}.point(p.x(), p.y()); }
 
     bool operator==(const PianoRollGeometry &other) const
     {

@@ -5,7 +5,8 @@
 #include "pianoroll/DrawingSupport.h"
 #include "pianoroll/NotePalette.h"
 #include "pianoroll/PianoRollDrawing.h"
-#include "waveform/TimelineAxis.h"
+#include "timeline/TimelineAxis.h"
+#include "timeline/WaveformRollHooks.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,7 +16,7 @@ PianoRollScene PianoRollView::currentScene() const
 {
     PianoRollScene scene;
     scene.geometry = rollGeometry();
-    scene.hasAnalysis = waveform && waveform->hasAnalysis();
+    scene.hasAnalysis = hasAnalysis();
     scene.emptyCaptionCenterX = width() / 2.0;
     if (placeholderAlignmentView) {
         const QPoint global = placeholderAlignmentView->mapToGlobal(
@@ -25,8 +26,8 @@ PianoRollScene PianoRollView::currentScene() const
     if (!scene.hasAnalysis)
         return scene;
 
-    scene.orderedNotes = m_orderedNotes;
-    scene.prefixMaxEnds = m_prefixMaxEnds;
+    scene.orderedNotes = orderedNotes_;
+    scene.prefixMaxEnds = prefixMaxEnds_;
     scene.selectedIDs = selectedAnnotationIDs;
     scene.gridSubdivision = gridSubdivision;
     scene.showsNoteNames = showsNoteNames;
@@ -36,10 +37,11 @@ PianoRollScene PianoRollView::currentScene() const
     scene.keyboardLegendWidth = keyboardLegendWidth;
     scene.annotationMode = annotationMode;
     scene.showsDrumLaneNames = showsDrumLaneNames;
-    scene.beats = waveform->axisBeats();
-    scene.draggedBeatIndices = waveform->activelyDraggedBeatIndices();
-    scene.trimStart = waveform->axisTrimStart();
-    scene.trimEnd = waveform->axisTrimEnd();
+    const BeatMapState &beatMap = document_->beatMap();
+    scene.beats = beatMap.beats;
+    scene.draggedBeatIndices = waveformHooks ? waveformHooks->activelyDraggedBeatIndices() : QSet<int>{};
+    scene.trimStart = beatMap.trimStart;
+    scene.trimEnd = beatMap.trimEnd;
     return scene;
 }
 
@@ -47,14 +49,14 @@ PianoRollCursors PianoRollView::currentCursors(const PianoRollGeometry &geometry
 {
     PianoRollCursors cursors;
     // Neither cursor is drawn before there are notes to edit.
-    if (!waveform || !waveform->hasAnalysis() || !geometry.canMapTime() || m_notes.isEmpty())
+    if (!hasAnalysis() || !geometry.canMapTime() || notes().isEmpty())
         return cursors;
-    const double playhead = waveform->axisPlayhead();
+    const double playhead = timeAxis->axisPlayhead();
     if (geometry.axis.isVisible(playhead)) {
         cursors.editCursorTime = playhead;
-        cursors.editCursorOpacity = waveform->editCursorPulseOpacity();
+        cursors.editCursorOpacity = waveformHooks ? waveformHooks->editCursorPulseOpacity() : 1.0;
     }
-    const std::optional<double> position = waveform->axisPlaybackPosition();
+    const std::optional<double> position = timeAxis->axisPlaybackPosition();
     if (position && geometry.axis.isVisible(*position))
         cursors.playbackPosition = position;
     return cursors;
@@ -73,24 +75,24 @@ const QImage &PianoRollView::staticLayers(const PianoRollScene &scene)
 {
     const double ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!m_staticLayers.isNull() && m_staticLayers.size() == pixels
-        && m_staticLayers.devicePixelRatio() == ratio && scene == m_paintedScene)
-        return m_staticLayers;
+    if (!staticLayers_.isNull() && staticLayers_.size() == pixels
+        && staticLayers_.devicePixelRatio() == ratio && scene == paintedScene_)
+        return staticLayers_;
 
-    if (m_staticLayers.size() != pixels)
-        m_staticLayers = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_staticLayers.setDevicePixelRatio(ratio);
-    QPainter painter(&m_staticLayers);
+    if (staticLayers_.size() != pixels)
+        staticLayers_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    staticLayers_.setDevicePixelRatio(ratio);
+    QPainter painter(&staticLayers_);
     pianoRollDrawing::drawStaticLayers(painter, scene);
     painter.end();
-    m_paintedScene = scene;
-    return m_staticLayers;
+    paintedScene_ = scene;
+    return staticLayers_;
 }
 
 void PianoRollView::paintEvent(QPaintEvent *event)
 {
     const PianoRollScene scene = currentScene();
-    const bool sceneChanged = !(scene == m_paintedScene);
+    const bool sceneChanged = !(scene == paintedScene_);
     const QImage &layers = staticLayers(scene);
 
     QPainter painter(this);
@@ -102,7 +104,7 @@ void PianoRollView::paintEvent(QPaintEvent *event)
 
     const PianoRollCursors cursors = currentCursors(scene.geometry);
     pianoRollDrawing::drawCursors(painter, scene.geometry, cursors);
-    m_paintedEditCursorStrip = cursorStrip(scene.geometry, cursors.editCursorTime);
+    paintedEditCursorStrip_ = cursorStrip(scene.geometry, cursors.editCursorTime);
 
     // The view's hairline border.
     painter.setRenderHint(QPainter::Antialiasing);

@@ -2,8 +2,8 @@
 #include "pianoroll/PianoRollView.h"
 
 #include "pianoroll/BracketCursors.h"
-#include "pianoroll/WaveformRollHooks.h"
-#include "waveform/TimelineAxis.h"
+#include "timeline/TimelineAxis.h"
+#include "timeline/WaveformRollHooks.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -25,14 +25,14 @@ std::optional<NoteEdgeHit> PianoRollView::annotationResizeHit(QPointF point) con
 {
     if (!canMapTime())
         return std::nullopt;
-    return noteHitTesting::resizeEdgeAt(m_notes, rollGeometry(), point);
+    return noteHitTesting::resizeEdgeAt(notes(), rollGeometry(), point);
 }
 
 std::optional<qsizetype> PianoRollView::noteBodyHit(QPointF point) const
 {
     if (!canMapTime())
         return std::nullopt;
-    return noteHitTesting::noteBodyAt(m_notes, rollGeometry(), point);
+    return noteHitTesting::noteBodyAt(notes(), rollGeometry(), point);
 }
 
 std::optional<AnnotationResizeEdge> PianoRollView::noteResizeEdge(QPointF point) const
@@ -52,7 +52,7 @@ std::optional<QString> PianoRollView::noteToolTip(QPointF point) const
         return std::nullopt;
     if (!QRectF(0, 0, width(), height()).contains(point))
         return std::nullopt;
-    if (noteHitTesting::isOverNoteSpan(m_notes, rollGeometry(), point))
+    if (noteHitTesting::isOverNoteSpan(notes(), rollGeometry(), point))
         return noteEditingToolTip();
     return std::nullopt;
 }
@@ -66,7 +66,7 @@ QMenu *PianoRollView::noteContextMenu(QPointF point)
     const auto index = noteBodyHit(point);
     if (!index)
         return nullptr;
-    const QString &id = m_notes[*index].id;
+    const QString &id = notes()[*index].id;
     if (!selectedAnnotationIDs.contains(id)) {
         selectedAnnotationIDs = {id};
         if (velocityLane)
@@ -82,13 +82,13 @@ void PianoRollView::updateNoteEditCursor(QPointF widgetPosition, Qt::KeyboardMod
     const QPointF point = viewPoint(widgetPosition);
     const std::optional<QString> tip = noteToolTip(point);
     if (!tip) {
-        if (!m_toolTip.isEmpty()) {
-            m_toolTip.clear();
+        if (!toolTip_.isEmpty()) {
+            toolTip_.clear();
             setToolTip(QString());
         }
-    } else if (*tip != m_toolTip) {
-        m_toolTip = *tip;
-        setToolTip(m_toolTip);
+    } else if (*tip != toolTip_) {
+        toolTip_ = *tip;
+        setToolTip(toolTip_);
     }
 
     if (modifiers & Qt::AltModifier) {
@@ -117,7 +117,7 @@ void PianoRollView::enterEvent(QEnterEvent *event)
 
 void PianoRollView::leaveEvent(QEvent *)
 {
-    m_toolTip.clear();
+    toolTip_.clear();
     setToolTip(QString());
     QToolTip::hideText();
     setCursor(Qt::OpenHandCursor);
@@ -133,8 +133,8 @@ void PianoRollView::contextMenuEvent(QContextMenuEvent *event)
         menu->popup(event->globalPos());
         return;
     }
-    if (waveform && waveformHooks && width() > 0) {
-        const double waveformX = point.x() * waveform->axisGeometry().width / width();
+    if (timeAxis && waveformHooks && width() > 0) {
+        const double waveformX = point.x() * timeAxis->axisGeometry().width / width();
         if (QMenu *menu = waveformHooks->beatContextMenuAtX(waveformX)) {
             menu->popup(event->globalPos());
             return;
@@ -145,7 +145,7 @@ void PianoRollView::contextMenuEvent(QContextMenuEvent *event)
 
 void PianoRollView::wheelEvent(QWheelEvent *event)
 {
-    if (!waveform) {
+    if (!timeAxis) {
         event->ignore();
         return;
     }
@@ -157,7 +157,8 @@ void PianoRollView::wheelEvent(QWheelEvent *event)
         const double dy = delta.y();
         const double dx = delta.x();
         const double d = std::abs(dy) >= std::abs(dx) ? dy : dx;
-        waveform->setZoom(std::pow(1.08, d) * waveform->axisGeometry().zoom);
+        if (waveformHooks)
+            waveformHooks->zoomAxis(std::pow(1.08, d) * timeAxis->axisGeometry().zoom);
     } else if (waveformHooks) {
         waveformHooks->scrollAxisWithWheel(event);
     }

@@ -1,7 +1,8 @@
 #include "pianoroll/PianoRollView.h"
 
-#include "pianoroll/GridSnapping.h"
-#include "waveform/TimelineAxis.h"
+#include "timeline/GridSnapping.h"
+#include "timeline/TimelineAxis.h"
+#include "timeline/UpwardCanvas.h"
 
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -17,11 +18,30 @@ PianoRollView::PianoRollView(QWidget *parent) : QWidget(parent)
 
     // Lets the pulsing edit cursor follow the waveform's pulse while idle. The
     // timer is a child, so it stops when the roll goes away.
-    m_cursorTimer = new QTimer(this);
-    m_cursorTimer->setTimerType(Qt::PreciseTimer);
-    m_cursorTimer->setInterval(std::chrono::milliseconds(42)); // 1/24 s
-    connect(m_cursorTimer, &QTimer::timeout, this, &PianoRollView::cursorTick);
-    m_cursorTimer->start();
+    cursorTimer_ = new QTimer(this);
+    cursorTimer_->setTimerType(Qt::PreciseTimer);
+    cursorTimer_->setInterval(std::chrono::milliseconds(42)); // 1/24 s
+    connect(cursorTimer_, &QTimer::timeout, this, &PianoRollView::cursorTick);
+    cursorTimer_->start();
+
+    setDocument(new EditDocument(this));
+}
+
+void PianoRollView::setDocument(EditDocument *document)
+{
+    if (!document || document == document_)
+        return;
+    if (document_)
+        disconnect(document_, nullptr, this, nullptr);
+    document_ = document;
+    connect(document_, &EditDocument::notesChanged, this, [this] { notesDidChange(); });
+    connect(document_, &EditDocument::beatMapChanged, this, [this] { update(); });
+    notesDidChange();
+}
+
+bool PianoRollView::hasAnalysis() const
+{
+    return timeAxis && timeAxis->hasAnalysis();
 }
 
 PianoRollView::~PianoRollView() = default;
@@ -40,33 +60,34 @@ const QString &PianoRollView::noteEditingToolTip()
 
 void PianoRollView::setNotes(QList<MIDINotePreview> notes)
 {
-    QList<MIDINotePreview> previous = std::exchange(m_notes, std::move(notes));
-    notesDidChange(previous);
+    document_->setNotes(std::move(notes), EditDocument::Change::loaded);
 }
 
-void PianoRollView::notesDidChange(const QList<MIDINotePreview> &previous)
+void PianoRollView::notesDidChange()
 {
-    m_orderedNotes = m_notes;
-    std::stable_sort(m_orderedNotes.begin(), m_orderedNotes.end(),
+    const bool wasEmpty = orderedNotes_.isEmpty();
+    const QList<MIDINotePreview> &notes = document_->notes();
+    orderedNotes_ = notes;
+    std::stable_sort(orderedNotes_.begin(), orderedNotes_.end(),
                      [](const MIDINotePreview &a, const MIDINotePreview &b) {
                          if (a.start != b.start)
                              return a.start < b.start;
                          return a.pitch < b.pitch;
                      });
 
-    m_prefixMaxEnds.clear();
-    m_prefixMaxEnds.reserve(m_orderedNotes.size());
+    prefixMaxEnds_.clear();
+    prefixMaxEnds_.reserve(orderedNotes_.size());
     double running = 0;
-    for (const MIDINotePreview &note : std::as_const(m_orderedNotes)) {
+    for (const MIDINotePreview &note : std::as_const(orderedNotes_)) {
         running = std::max(running, note.end);
-        m_prefixMaxEnds.append(running);
+        prefixMaxEnds_.append(running);
     }
 
     // Ids of notes that are gone must not stay selected: the commands would
     // otherwise act on, and report, notes that do not exist.
     if (!selectedAnnotationIDs.isEmpty()) {
         QSet<QString> present;
-        for (const MIDINotePreview &note : std::as_const(m_notes)) {
+        for (const MIDINotePreview &note : notes) {
             if (selectedAnnotationIDs.contains(note.id))
                 present.insert(note.id);
         }
@@ -74,9 +95,9 @@ void PianoRollView::notesDidChange(const QList<MIDINotePreview> &previous)
             selectedAnnotationIDs = present;
     }
 
-    if (previous.isEmpty() && !m_notes.isEmpty()) {
+    if (wasEmpty && !notes.isEmpty()) {
         const auto [lowest, highest] = std::minmax_element(
-            m_notes.cbegin(), m_notes.cend(),
+            notes.cbegin(), notes.cend(),
             [](const MIDINotePreview &a, const MIDINotePreview &b) { return a.pitch < b.pitch; });
         pitchCenter = double(qint64(lowest->pitch) + qint64(highest->pitch)) / 2;
         if (onVerticalViewport)
@@ -91,7 +112,7 @@ void PianoRollView::notesDidChange(const QList<MIDINotePreview> &previous)
 void PianoRollView::applyVelocityEdit(const QList<MIDINotePreview> &before,
                                       const QList<MIDINotePreview> &after)
 {
-    setNotes(after);
+    document_->setNotes(after);
     if (onAnnotationChange)
         onAnnotationChange(before, after, QStringLiteral("Change Note Velocity"));
 }
@@ -99,8 +120,8 @@ void PianoRollView::applyVelocityEdit(const QList<MIDINotePreview> &before,
 PianoRollGeometry PianoRollView::rollGeometry() const
 {
     AxisGeometry axis;
-    if (waveform && waveform->hasAnalysis())
-        axis = waveform->axisGeometry();
+    if (hasAnalysis())
+        axis = timeAxis->axisGeometry();
     else
         axis.duration = 0; // no time can be mapped
     return PianoRollGeometry(axis, width(), height(), pitchCenter, pitchRowHeight);
@@ -108,17 +129,17 @@ PianoRollGeometry PianoRollView::rollGeometry() const
 
 bool PianoRollView::canMapTime() const
 {
-    return waveform && waveform->hasAnalysis() && rollGeometry().canMapTime();
+    return hasAnalysis() && rollGeometry().canMapTime();
 }
 
 QPointF PianoRollView::viewPoint(QPointF widgetPosition) const
 {
-    return {widgetPosition.x(), height() - widgetPosition.y()};
+    return UpwardCanvas{double(height())}.point(widgetPosition.x(), widgetPosition.y());
 }
 
-double PianoRollView::snappedTime(double time, const TimelineAxis &axis) const
+double PianoRollView::snappedTime(double time) const
 {
-    return snappedToBeatGrid(time, axis.axisBeats(), gridSubdivision, snapsAnnotationsToGrid);
+    return snappedToBeatGrid(time, document_->beatMap().beats, gridSubdivision, snapsAnnotationsToGrid);
 }
 
 void PianoRollView::resizeEvent(QResizeEvent *event)
@@ -140,16 +161,16 @@ void PianoRollView::moveEvent(QMoveEvent *event)
 
 void PianoRollView::cursorTick()
 {
-    if (!waveform || !waveform->hasAnalysis() || waveform->axisPlaybackPosition())
+    if (!hasAnalysis() || timeAxis->axisPlaybackPosition())
         return;
     const PianoRollScene scene = currentScene();
-    if (!(scene == m_paintedScene) || m_staticLayers.isNull()) {
+    if (!(scene == paintedScene_) || staticLayers_.isNull()) {
         update();
         return;
     }
     // Only the pulsing edit cursor moves: repaint the strips it left and enters.
     const QRect strip = cursorStrip(scene.geometry, currentCursors(scene.geometry).editCursorTime);
-    const QRect dirty = strip.united(m_paintedEditCursorStrip);
+    const QRect dirty = strip.united(paintedEditCursorStrip_);
     if (!dirty.isEmpty())
         update(dirty);
 }

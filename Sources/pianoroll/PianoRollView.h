@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/EditDocument.h"
 #include "model/MIDINotePreview.h"
 #include "pianoroll/NoteHitTesting.h"
 #include "pianoroll/PianoRollGeometry.h"
@@ -20,7 +21,8 @@ class TimelineAxis;
 class WaveformRollHooks;
 
 // The MIDI note editor under the waveform. It has no time axis of its own: it
-// maps time through the waveform view's axis, and pans and zooms through it.
+// reads the shared time axis, and pans and zooms it through the waveform. Its
+// notes, and the beats and trim it draws, are those of an EditDocument.
 // Vertically it shows pitches 0-127 as rows around `pitchCenter`. It reports
 // to its owner only through the callbacks below and never records undo itself.
 class PianoRollView final : public QWidget {
@@ -42,8 +44,8 @@ public:
     bool snapsAnnotationsToGrid = true;
 
     // The time axis and the waveform view's extras. Not owned: the owner sets
-    // them and must clear them before the waveform view goes away.
-    TimelineAxis *waveform = nullptr;
+    // them and must clear them before they go away.
+    const TimelineAxis *timeAxis = nullptr;
     WaveformRollHooks *waveformHooks = nullptr;
     QPointer<QWidget> velocityLane;             // redrawn with the roll
     QPointer<QWidget> placeholderAlignmentView; // centres the empty-state caption
@@ -67,13 +69,19 @@ public:
     static constexpr double minimumAnnotationDuration = 0.02;
     static QList<int> defaultAnnotationPitches(); // the drum rows
 
-    // The notes shown and edited. Assigning them re-sorts the derived lists,
-    // drops selected ids that no longer exist, centres the view on the first
-    // notes of an empty roll, and redraws the roll and the velocity lane.
-    const QList<MIDINotePreview> &notes() const { return m_notes; }
+    // The document whose notes are shown and edited; until the owner sets
+    // one, the roll keeps its own. Not owned.
+    EditDocument &document() const { return *document_; }
+    void setDocument(EditDocument *document);
+
+    // The notes shown and edited. Any change of them, here or in the document,
+    // re-sorts the derived lists, drops selected ids that no longer exist,
+    // centres the view on the first notes of an empty roll, and redraws the
+    // roll and the velocity lane.
+    const QList<MIDINotePreview> &notes() const { return document_->notes(); }
     void setNotes(QList<MIDINotePreview> notes);
-    const QList<MIDINotePreview> &orderedNotes() const { return m_orderedNotes; }
-    const QList<double> &prefixMaxEnds() const { return m_prefixMaxEnds; }
+    const QList<MIDINotePreview> &orderedNotes() const { return orderedNotes_; }
+    const QList<double> &prefixMaxEnds() const { return prefixMaxEnds_; }
 
     // Commits a velocity-lane drag: assigns `after` and reports the edit.
     void applyVelocityEdit(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after);
@@ -85,7 +93,8 @@ public:
     // The one conversion from Qt's widget coordinates to the roll's y-up ones.
     QPointF viewPoint(QPointF widgetPosition) const;
 
-    double snappedTime(double time, const TimelineAxis &axis) const;
+    // `time` on the document's beat grid, as the snapping options say.
+    double snappedTime(double time) const;
     std::optional<NoteEdgeHit> annotationResizeHit(QPointF viewPoint) const;
     std::optional<qsizetype> noteBodyHit(QPointF viewPoint) const; // index into notes()
     std::optional<AnnotationResizeEdge> noteResizeEdge(QPointF viewPoint) const;
@@ -108,7 +117,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    void notesDidChange(const QList<MIDINotePreview> &previous);
+    void notesDidChange();
+    bool hasAnalysis() const;
     void updateNoteEditCursor(QPointF widgetPosition, Qt::KeyboardModifiers modifiers);
     void cursorTick();
 
@@ -118,14 +128,14 @@ private:
     // The strip of the roll that a cursor line at time t covers.
     QRect cursorStrip(const PianoRollGeometry &geometry, std::optional<double> t) const;
 
-    QList<MIDINotePreview> m_notes;
-    QList<MIDINotePreview> m_orderedNotes;
-    QList<double> m_prefixMaxEnds;
+    QPointer<EditDocument> document_;
+    QList<MIDINotePreview> orderedNotes_;
+    QList<double> prefixMaxEnds_;
 
-    QTimer *m_cursorTimer = nullptr;
-    QString m_toolTip;
+    QTimer *cursorTimer_ = nullptr;
+    QString toolTip_;
 
-    PianoRollScene m_paintedScene;
-    QImage m_staticLayers;
-    QRect m_paintedEditCursorStrip;
+    PianoRollScene paintedScene_;
+    QImage staticLayers_;
+    QRect paintedEditCursorStrip_;
 };

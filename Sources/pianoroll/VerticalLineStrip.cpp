@@ -5,27 +5,27 @@
 #include <cmath>
 
 VerticalLineStrip::VerticalLineStrip(double width, double devicePixelRatio)
-    : m_width(width), m_ratio(devicePixelRatio > 0 ? devicePixelRatio : 1)
+    : width_(width), ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1)
 {
 }
 
 void VerticalLineStrip::addLine(double x, double lineWidth, const QColor &color)
 {
-    m_lines.push_back({x, lineWidth, color});
+    lines_.push_back({x, lineWidth, color});
 }
 
 QImage VerticalLineStrip::renderStrip() const
 {
     // Each line covers its columns by the part of each pixel it spans, and
     // is laid over the lines before it.
-    const int pixels = std::max(1, int(std::ceil(m_width * m_ratio)));
+    const int pixels = std::max(1, int(std::ceil(width_ * ratio_)));
     struct Premultiplied {
         float r = 0, g = 0, b = 0, a = 0;
     };
     std::vector<Premultiplied> row(static_cast<size_t>(pixels));
-    for (const Line &line : m_lines) {
-        const double left = (line.x - line.width / 2) * m_ratio;
-        const double right = left + line.width * m_ratio;
+    for (const Line &line : lines_) {
+        const double left = (line.x - line.width / 2) * ratio_;
+        const double right = left + line.width * ratio_;
         const float alpha = line.color.alphaF();
         const Premultiplied colour{line.color.redF() * alpha, line.color.greenF() * alpha,
                                    line.color.blueF() * alpha, alpha};
@@ -56,15 +56,15 @@ void VerticalLineStrip::paint(QPainter &painter, double height) const
     // Stretching the strip over the height is slow in the raster engine;
     // blitting a block of copies of it, unscaled, is not.
     const QImage strip = renderStrip();
-    const int heightPixels = std::max(1, int(std::ceil(height * m_ratio)));
+    const int heightPixels = std::max(1, int(std::ceil(height * ratio_)));
     const int blockPixels = std::min(heightPixels, 64);
     QImage block(strip.width(), blockPixels, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < blockPixels; ++y)
         std::copy_n(strip.constScanLine(0), strip.bytesPerLine(), block.scanLine(y));
-    block.setDevicePixelRatio(m_ratio);
+    block.setDevicePixelRatio(ratio_);
     for (int top = 0; top < heightPixels; top += blockPixels) {
         const int rows = std::min(blockPixels, heightPixels - top);
-        painter.drawImage(QPointF(0, top / m_ratio), block, QRectF(0, 0, block.width(), rows));
+        painter.drawImage(QPointF(0, top / ratio_), block, QRectF(0, 0, block.width(), rows));
     }
 }
 
@@ -76,7 +76,7 @@ void VerticalLineStrip::paintDashed(QPainter &painter, double height, double on,
     // whole device pixel at ratios 1 and 2.
     const double period = on + off;
     const double tileHeight = 2 * period;
-    const int tilePixels = std::max(1, int(std::lround(tileHeight * m_ratio)));
+    const int tilePixels = std::max(1, int(std::lround(tileHeight * ratio_)));
     // Opaque where a dash lies; the tile's bottom row starts a dash.
     const QImage strip = renderStrip();
     QImage mask(strip.width(), tilePixels, QImage::Format_ARGB32_Premultiplied);
@@ -88,7 +88,7 @@ void VerticalLineStrip::paintDashed(QPainter &painter, double height, double on,
         maskPainter.setBrush(Qt::black);
         for (double dashBottom = 0; dashBottom < tileHeight; dashBottom += period) {
             const double top = tileHeight - (dashBottom + on);
-            maskPainter.drawRect(QRectF(0, top * m_ratio, mask.width(), on * m_ratio));
+            maskPainter.drawRect(QRectF(0, top * ratio_, mask.width(), on * ratio_));
         }
     }
     // The strip repeated down the tile, kept only where the dashes are.
@@ -100,7 +100,7 @@ void VerticalLineStrip::paintDashed(QPainter &painter, double height, double on,
         tilePainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         tilePainter.drawImage(0, 0, mask);
     }
-    const double logicalWidth = strip.width() / m_ratio;
+    const double logicalWidth = strip.width() / ratio_;
     for (double bottom = 0; bottom < height; bottom += tileHeight) {
         const double top = height - bottom - tileHeight;
         painter.drawImage(QRectF(0, top, logicalWidth, tileHeight), tile);

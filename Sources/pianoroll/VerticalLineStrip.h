@@ -18,7 +18,7 @@ public:
 
     // A line centred on x, `lineWidth` wide; later lines cover earlier ones.
     void addLine(double x, double lineWidth, const QColor &color);
-    bool isEmpty() const { return m_lines.empty(); }
+    bool isEmpty() const { return lines_.empty(); }
 
     // Paints the lines from y = 0 to the height, over what is there.
     void paint(QPainter &painter, double height) const;
@@ -34,7 +34,7 @@ private:
     };
     QImage renderStrip() const;
 
-    double m_width;
-    double m_ratio;
-    std::vector<Line> m_lines;
+    double width_;
+    double ratio_;
+    std::vector<Line> lines_;
 };

@@ -60,7 +60,7 @@ void EngineClient::run(const QJsonObject &request, EventHandler onEvent, Complet
 
     auto record = std::make_shared<Attempt>(Attempt{request, std::move(onEvent), std::move(onCompletion), attempt});
     EngineOutputQueue::Sinks sinks;
-    sinks.event = [this, record](const QJsonObject &event) {
+    sinks.event = [this, record](const EngineEvent &event) {
         QMetaObject::invokeMethod(this, [record, event] {
             if (!record->completed)
                 record->onEvent(event);
@@ -110,11 +110,7 @@ void EngineClient::handleTermination(const std::shared_ptr<Attempt> &attempt, co
 
     const EngineAttemptOutcome outcome = outcomeOfAttempt(termination, attempt->number);
     if (outcome.retry) {
-        attempt->onEvent(QJsonObject{
-            {QStringLiteral("event"), QStringLiteral("progress")},
-            {QStringLiteral("value"), 0.01},
-            {QStringLiteral("message"), QStringLiteral("Engine startup stalled · retrying…")},
-        });
+        attempt->onEvent(EngineEvent::progress(0.01, QStringLiteral("Engine startup stalled · retrying…")));
         run(attempt->request, attempt->onEvent, attempt->onCompletion, 1);
         return;
     }

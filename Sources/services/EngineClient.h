@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ScoreloomError.h"
+#include "services/EngineEvent.h"
 #include "services/EngineRuntime.h"
 #include "services/EngineTermination.h"
 
@@ -22,7 +23,7 @@ class EngineClient : public QObject {
     Q_OBJECT
 
 public:
-    using EventHandler = std::function<void(const QJsonObject &event)>;
+    using EventHandler = std::function<void(const EngineEvent &event)>;
     using CompletionHandler = std::function<void(const std::optional<ScoreloomError> &error)>;
 
     explicit EngineClient(EngineRuntimeSearch runtimeSearch = EngineRuntimeSearch::forThisApplication(),

@@ -23,12 +23,6 @@ struct EngineOutputQueue::Run {
 
 namespace {
 
-bool isTerminalEvent(const QJsonObject &event)
-{
-    const QJsonValue kind = event.value(QLatin1String("event"));
-    return kind == QLatin1String("result") || kind == QLatin1String("error");
-}
-
 ScoreloomError processError(const QProcess &process)
 {
     return {QStringLiteral("QProcess"), static_cast<int>(process.error()), process.errorString()};
@@ -131,11 +125,15 @@ void EngineOutputQueue::readOutput(Run &run)
     const QByteArray bytes = run.process->readAllStandardOutput();
     if (run.abandoned || bytes.isEmpty())
         return;
-    for (const QJsonObject &event : run.lines.consume(bytes)) {
+    for (const QJsonObject &line : run.lines.consume(bytes)) {
+        // Any object the engine writes shows that it has started.
         run.receivedAnyEvent = true;
-        if (isTerminalEvent(event))
+        const std::optional<EngineEvent> event = EngineEvent::fromLine(line);
+        if (!event)
+            continue;
+        if (event->isTerminal())
             run.receivedTerminalEvent = true;
-        run.sinks.event(event);
+        run.sinks.event(*event);
     }
 }
 

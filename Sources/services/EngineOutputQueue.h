@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ScoreloomError.h"
+#include "services/EngineEvent.h"
 #include "services/EngineRuntime.h"
 #include "services/EngineTermination.h"
 
@@ -14,15 +15,15 @@
 
 // Owns the engine processes and everything read from them. It lives on a
 // thread of its own, so all its functions run there, one at a time: output
-// is split and parsed here, never on the main thread, and the start-up
-// watchdog fires here too.
+// is split and parsed into typed events here, never on the main thread, and
+// the start-up watchdog fires here too.
 class EngineOutputQueue : public QObject {
     Q_OBJECT
 
 public:
     // Called on this queue's thread; each sink posts what it is given onward.
     struct Sinks {
-        std::function<void(const QJsonObject &)> event;
+        std::function<void(const EngineEvent &)> event;
         std::function<void(const EngineTermination &)> termination;
     };
 

@@ -4,7 +4,7 @@
 #include "waveform/WaveformView.h"
 
 #include "model/NumericConversion.h"
-#include "waveform/UpwardCanvas.h"
+#include "timeline/UpwardCanvas.h"
 #include "waveform/ColumnRaster.h"
 #include "waveform/WaveformPainting.h"
 
@@ -95,14 +95,14 @@ WaveformView::StaticLayerInputs WaveformView::staticLayerInputs(qreal devicePixe
     inputs.waveform.snapshotGeneration = snapshotGeneration_;
     inputs.waveform.size = size();
     inputs.waveform.devicePixelRatio = devicePixelRatio;
-    inputs.waveform.zoom = zoom_;
-    inputs.waveform.viewStart = viewStart_;
+    inputs.waveform.zoom = zoom();
+    inputs.waveform.viewStart = viewStart();
     inputs.waveform.gain = verticalGain_ * (normalizesWaveform_ ? waveformNormalizationGain_ : 1);
-    inputs.beats = beats_;
-    inputs.barStarts = barStarts_;
+    inputs.beats = beats();
+    inputs.barStarts = barStarts();
     inputs.selectedBeatIndices = selectedBeatIndices_;
-    inputs.trimStart = trimStart_;
-    inputs.trimEnd = trimEnd_;
+    inputs.trimStart = trimStart();
+    inputs.trimEnd = trimEnd();
     inputs.showsBeats = showsBeats_;
     inputs.showsTempo = showsTempo_;
     return inputs;
@@ -179,7 +179,7 @@ void WaveformView::drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &sn
     const PeakPyramid::LevelChoice levels = peakLevels_.chooseLevels(span, snapshot.duration, columns);
     std::vector<double> reach(size_t(columns) + 1);
     for (int c = 0; c <= columns; ++c) {
-        const double t = double(c) / columns * span + viewStart_;
+        const double t = double(c) / columns * span + viewStart();
         reach[size_t(c)] = std::min(peakLevels_.valueAt(levels, t, snapshot.duration) * gain * amplitude, amplitude);
     }
 
@@ -199,11 +199,11 @@ void WaveformView::drawWaveform(ColumnRaster &raster, const AnalysisSnapshot &sn
 
 void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &) const
 {
-    const qsizetype count = beats_.size();
+    const qsizetype count = beats().size();
     if (count < 3)
         return;
     const AxisGeometry axis = axisGeometry();
-    const BeatIndexRange visible = beatIndexRange(viewStart_, axis.visibleEnd());
+    const BeatIndexRange visible = beatIndexRange(viewStart(), axis.visibleEnd());
     if (visible.isEmpty())
         return;
     const qsizetype first = std::max<qsizetype>(visible.lower, 1);
@@ -213,10 +213,10 @@ void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &
 
     // Intervals first - 1 ... last - 1: the one reaching in from the left edge too.
     const qsizetype intervals = last - first + 1;
-    double lowest = intervalTempo(beats_, first - 1);
+    double lowest = intervalTempo(beats(), first - 1);
     double highest = lowest;
     for (qsizetype i = first; i < last; ++i) {
-        const double bpm = intervalTempo(beats_, i);
+        const double bpm = intervalTempo(beats(), i);
         lowest = std::min(lowest, bpm);
         highest = std::max(highest, bpm);
     }
@@ -231,8 +231,8 @@ void WaveformView::drawTempoCurve(ColumnRaster &raster, const AnalysisSnapshot &
     std::optional<QPointF> previous;
     for (qsizetype k = 0; k < intervals; k += step) {
         const qsizetype i = first - 1 + k;
-        const double x = axis.xForTime(beats_[i]);
-        const double y = (intervalTempo(beats_, i) - lowest) / range * tempoHeight + tempoBottom;
+        const double x = axis.xForTime(beats()[i]);
+        const double y = (intervalTempo(beats(), i) - lowest) / range * tempoHeight + tempoBottom;
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
         const QPointF point = up.point(x, y);
@@ -246,7 +246,7 @@ void WaveformView::drawBeats(ColumnRaster &raster, const AnalysisSnapshot &) con
 {
     const AxisGeometry axis = axisGeometry();
     const UpwardCanvas up = canvas();
-    const BeatIndexRange visible = beatIndexRange(viewStart_, axis.visibleEnd());
+    const BeatIndexRange visible = beatIndexRange(viewStart(), axis.visibleEnd());
 
     const ColumnRaster::Paint barLine = rgba(1, 0.73, 0.18, 0.78);
     const ColumnRaster::Paint beatLine = white(0.75, 0.24);
@@ -264,7 +264,7 @@ void WaveformView::drawBeats(ColumnRaster &raster, const AnalysisSnapshot &) con
     std::vector<VisibleBeat> shown;
     shown.reserve(size_t(std::max<qsizetype>(visible.upper - visible.lower, 0)));
     for (qsizetype i = visible.lower; i < visible.upper; ++i)
-        shown.push_back({axis.xForTime(beats_[i]), barStarts_.contains(int(i)), selectedBeatIndices_.contains(int(i))});
+        shown.push_back({axis.xForTime(beats()[i]), barStarts().contains(int(i)), selectedBeatIndices_.contains(int(i))});
 
     // Above and below the flags every line is the same from row to row; in the
     // flag band each line and its flag are painted in beat order.
@@ -315,8 +315,8 @@ void WaveformView::drawTrim(ColumnRaster &raster, const AnalysisSnapshot &) cons
     const UpwardCanvas up = canvas();
     const double w = width();
     const double h = height();
-    const double xs = axis.xForTime(trimStart_);
-    const double xe = axis.xForTime(trimEnd_);
+    const double xs = axis.xForTime(trimStart());
+    const double xe = axis.xForTime(trimEnd());
     const double shadeTop = up.y(h);
     const double shadeBottom = up.y(trimShadeBottom);
 
@@ -340,13 +340,13 @@ void WaveformView::drawCursors(QPainter &painter, const AnalysisSnapshot &) cons
     const AxisGeometry axis = axisGeometry();
     const UpwardCanvas up = canvas();
     const double top = height();
-    const double x = axis.xForTime(playhead_);
+    const double x = axis.xForTime(playhead());
     painter.setPen(stroke(white(0.68, 0.34), 1));
     painter.drawLine(up.point(x, rulerHeight), up.point(x, top));
     painter.setPen(stroke(rgba(1, 0.23, 0.16, editCursorPulseOpacity()), 1));
     painter.drawLine(up.point(x, rulerHeight), up.point(x, top));
-    if (playbackPosition_) {
-        const double playing = axis.xForTime(*playbackPosition_);
+    if (playbackPosition()) {
+        const double playing = axis.xForTime(*playbackPosition());
         painter.setPen(stroke(Qt::white, 1.5));
         painter.drawLine(up.point(playing, rulerHeight), up.point(playing, top));
     }
@@ -364,7 +364,7 @@ void WaveformView::drawTimeline(QPainter &painter, const AnalysisSnapshot &) con
     painter.setFont(font);
     painter.setPen(white(1, 0.55)); // secondary label colour on the dark strip
     const double step = std::max(1.0, std::ceil(axis.span() / 10));
-    const double first = std::floor(viewStart_);
+    const double first = std::floor(viewStart());
     const double last = std::ceil(axis.visibleEnd());
     // Counted rather than accumulated, so that huge times cannot stall the loop.
     const qint64 labels = std::min<qint64>(numeric::saturatingTruncate((last - first) / step) + 1, 64);
@@ -382,8 +382,8 @@ void WaveformView::drawScrollbar(QPainter &painter, const AnalysisSnapshot &snap
     painter.fillRect(up.rect(0, 0, track, scrollbarHeight), white(0.16, 0.72));
 
     const double duration = snapshot.duration;
-    const double thumbWidth = std::max(track / zoom_, 26.0);
-    const double thumbX = std::max(track - thumbWidth, 0.0) * viewStart_ / std::max(duration - duration / zoom_, 0.0001);
+    const double thumbWidth = std::max(track / zoom(), 26.0);
+    const double thumbX = std::max(track - thumbWidth, 0.0) * viewStart() / std::max(duration - duration / zoom(), 0.0001);
     painter.setPen(Qt::NoPen);
     painter.setBrush(rgba(0.48, 0.25, 0.78, 0.78));
     painter.drawRoundedRect(up.rect(thumbX, 2, thumbWidth, 10), 3, 3);

@@ -5,6 +5,7 @@
 #include "waveform/WaveformView.h"
 
 #include "model/NumericConversion.h"
+#include "timeline/UpwardCanvas.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -67,7 +68,7 @@ QPointF scrollingDelta(const QWheelEvent *event)
 
 QPointF WaveformView::upwardPoint(QPointF widgetPosition) const
 {
-    return {widgetPosition.x(), height() - widgetPosition.y()};
+    return UpwardCanvas{double(height())}.point(widgetPosition.x(), widgetPosition.y());
 }
 
 std::optional<WaveformView::DragTarget> WaveformView::hitEditFlag(QPointF p) const
@@ -75,17 +76,17 @@ std::optional<WaveformView::DragTarget> WaveformView::hitEditFlag(QPointF p) con
     if (!snapshot_)
         return std::nullopt;
     const AxisGeometry geometry = axisGeometry();
-    const double xs = geometry.xForTime(trimStart_);
-    const double xe = geometry.xForTime(trimEnd_);
+    const double xs = geometry.xForTime(trimStart());
+    const double xe = geometry.xForTime(trimEnd());
     const double maxY = height();
     if (holds(xs - 4, maxY - 16, trimFlagSize, trimFlagSize, p))
         return DragTarget{DragTarget::Kind::trimStart};
     if (holds(xe - 14, maxY - 16, trimFlagSize, trimFlagSize, p))
         return DragTarget{DragTarget::Kind::trimEnd};
     if (showsBeats_ && p.y() >= beatFlagHitBottom && p.y() <= beatFlagHitTop) {
-        const IndexRange visible = beatIndexRange(viewStart_, geometry.visibleEnd());
+        const IndexRange visible = beatIndexRange(viewStart(), geometry.visibleEnd());
         for (qsizetype i = visible.upper - 1; i >= visible.lower; --i) {
-            if (std::abs(geometry.xForTime(beats_[i]) - p.x()) <= beatFlagHitDistance)
+            if (std::abs(geometry.xForTime(beats()[i]) - p.x()) <= beatFlagHitDistance)
                 return DragTarget{DragTarget::Kind::beat, int(i)};
         }
     }
@@ -94,14 +95,14 @@ std::optional<WaveformView::DragTarget> WaveformView::hitEditFlag(QPointF p) con
 
 void WaveformView::moveScrollbar(double x)
 {
-    if (!snapshot_ || !(zoom_ > 1))
+    if (!snapshot_ || !(zoom() > 1))
         return;
     const double duration = snapshot_->duration;
     const double track = std::max(width() - 2 * zoomButtonWidth, 0.0);
-    const double thumb = std::max(track / zoom_, 26.0);
+    const double thumb = std::max(track / zoom(), 26.0);
     const double free = track - thumb;
     const double left = numeric::limitBetween(x - thumb / 2, 0, free);
-    setViewStart(left / std::max(free, 1.0) * (duration - duration / zoom_));
+    setViewStart(left / std::max(free, 1.0) * (duration - duration / zoom()));
 }
 
 void WaveformView::mousePressEvent(QMouseEvent *event)
@@ -117,14 +118,14 @@ void WaveformView::mousePressEvent(QMouseEvent *event)
     const double w = width();
     setFocus(Qt::MouseFocusReason);
     dragOrigin_ = p;
-    dragViewStart_ = viewStart_;
+    dragViewStart_ = viewStart();
 
     if (holds(w - 2 * zoomButtonWidth, 0, zoomButtonWidth, scrollbarHeight, p)) {
-        setZoom(zoom_ / zoomStep);
+        setZoom(zoom() / zoomStep);
         return;
     }
     if (holds(w - zoomButtonWidth, 0, zoomButtonWidth, scrollbarHeight, p)) {
-        setZoom(zoom_ * zoomStep);
+        setZoom(zoom() * zoomStep);
         return;
     }
     if (holds(0, 0, std::max(w - 2 * zoomButtonWidth, 0.0), scrollbarHeight, p)) {
@@ -136,7 +137,7 @@ void WaveformView::mousePressEvent(QMouseEvent *event)
     const std::optional<DragTarget> hit = hitEditFlag(p);
     if (hit && hit->kind == DragTarget::Kind::beat) {
         const int i = hit->beatIndex;
-        setPlayhead(beats_[i]);
+        setPlayhead(beats()[i]);
         if (!locksBeatGrid_ && togglesSelection(event->modifiers())) {
             if (!selectedBeatIndices_.remove(i))
                 selectedBeatIndices_.insert(i);
@@ -144,14 +145,14 @@ void WaveformView::mousePressEvent(QMouseEvent *event)
             return;
         }
         if (locksBeatGrid_)
-            selectedBeatIndices_ = beatmap::everyNthIndex(0, 1, beats_.size());
+            selectedBeatIndices_ = beatmap::everyNthIndex(0, 1, beats().size());
         if (!selectedBeatIndices_.contains(i))
             selectedBeatIndices_ = {i};
         if (dragsRipple(event->modifiers())) {
-            selectedBeatIndices_ = beatmap::everyNthIndex(i, 1, beats_.size());
+            selectedBeatIndices_ = beatmap::everyNthIndex(i, 1, beats().size());
             isRippleDrag_ = true;
         }
-        beatsBeforeDrag_ = beats_;
+        beatsBeforeDrag_ = beats();
         dragTarget_ = *hit;
         editBeforeDrag_ = editState();
         update();
@@ -163,9 +164,9 @@ void WaveformView::mousePressEvent(QMouseEvent *event)
         return;
     }
     selectedBeatIndices_.clear();
-    dragTarget_ = {zoom_ > 1 ? DragTarget::Kind::pan : DragTarget::Kind::none};
+    dragTarget_ = {zoom() > 1 ? DragTarget::Kind::pan : DragTarget::Kind::none};
     const double t = numeric::limitBetween(timeAtX(p.x()), 0, snapshot_->duration);
-    setPlayhead(numeric::limitBetween(t, trimStart_, trimEnd_));
+    setPlayhead(numeric::limitBetween(t, trimStart(), trimEnd()));
 }
 
 void WaveformView::mouseMoveEvent(QMouseEvent *event)
@@ -205,17 +206,17 @@ void WaveformView::dragTrimStart(QPointF p)
 {
     const double duration = snapshot_->duration;
     const double t = numeric::limitBetween(numeric::limitBetween(timeAtX(p.x()), 0, duration), 0,
-                                           trimEnd_ - smallestTrim);
-    trimStart_ = t;
-    setPlayhead(std::max(playhead_, t));
+                                           trimEnd() - smallestTrim);
+    setTrimStart(t);
+    setPlayhead(std::max(playhead(), t));
 }
 
 void WaveformView::dragTrimEnd(QPointF p)
 {
     const double duration = snapshot_->duration;
     const double t = numeric::limitBetween(timeAtX(p.x()), 0, duration);
-    trimEnd_ = std::min(std::max(trimStart_ + smallestTrim, t), duration);
-    setPlayhead(std::min(playhead_, trimEnd_));
+    setTrimEnd(std::min(std::max(trimStart() + smallestTrim, t), duration));
+    setPlayhead(std::min(playhead(), trimEnd()));
 }
 
 // Each step starts again from the beats at mouse-down, so the moved beats
@@ -237,17 +238,17 @@ void WaveformView::dragBeat(int index, QPointF p)
             moving[size_t(k)] = true;
     }
     const double delta = locksBeatGrid_ ? requested
-                                        : beatmap::shiftLimits(beatsBeforeDrag_, moving, trimStart_, trimEnd_,
+                                        : beatmap::shiftLimits(beatsBeforeDrag_, moving, trimStart(), trimEnd(),
                                                                isRippleDrag_)
                                               .limited(requested);
-    beats_ = beatsBeforeDrag_;
-    for (qsizetype k = 0; k < beats_.size(); ++k) {
+    QList<double> moved = beatsBeforeDrag_;
+    for (qsizetype k = 0; k < moved.size(); ++k) {
         if (moving[size_t(k)])
-            beats_[k] += delta;
+            moved[k] += delta;
     }
-    update();
+    setBeats(std::move(moved));
     if (onPosition)
-        onPosition(playhead_);
+        onPosition(playhead());
 }
 
 void WaveformView::mouseReleaseEvent(QMouseEvent *event)
@@ -263,22 +264,20 @@ void WaveformView::mouseReleaseEvent(QMouseEvent *event)
 void WaveformView::finishDrag()
 {
     if (isRippleDrag_) {
-        const auto kept = std::upper_bound(beats_.begin(), beats_.end(), trimEnd_ + trimEndSlack);
-        beats_.erase(kept, beats_.end());
-        const auto outside = [count = beats_.size()](int index) { return index >= count; };
-        barStarts_.removeIf(outside);
+        BeatMapState map = beatMap();
+        const auto kept = std::upper_bound(map.beats.begin(), map.beats.end(), map.trimEnd + trimEndSlack);
+        map.beats.erase(kept, map.beats.end());
+        const auto outside = [count = map.beats.size()](int index) { return index >= count; };
+        map.barStarts.removeIf(outside);
         selectedBeatIndices_.removeIf(outside);
-        update();
+        document_->setBeatMap(std::move(map));
     }
     if (editBeforeDrag_) {
-        const EditState &before = *editBeforeDrag_;
-        const EditState after = editState();
-        const bool changed = after.beats != before.beats || after.trimStart != before.trimStart ||
-                             after.trimEnd != before.trimEnd || after.barStarts != before.barStarts;
-        if (changed && onEdit) {
-            const bool movedBeats = dragTarget_.kind == DragTarget::Kind::beat;
-            onEdit(before, after, movedBeats ? QStringLiteral("Move Beat") : QStringLiteral("Adjust Trim"));
-        }
+        const bool movedBeats = dragTarget_.kind == DragTarget::Kind::beat;
+        const BeatMapEdit edit{movedBeats ? QStringLiteral("Move Beat") : QStringLiteral("Adjust Trim"),
+                               *editBeforeDrag_, editState()};
+        if (edit.changes() && onEdit)
+            onEdit(edit);
     }
     editBeforeDrag_.reset();
     beatsBeforeDrag_.clear();
@@ -286,7 +285,7 @@ void WaveformView::finishDrag()
     dragTarget_ = {};
     update();
     if (onPosition)
-        onPosition(playhead_);
+        onPosition(playhead());
 }
 
 void WaveformView::contextMenuEvent(QContextMenuEvent *event)
@@ -321,9 +320,9 @@ void WaveformView::scrollAxisWithWheel(QWheelEvent *event)
     if (zoomsWithWheel(event->modifiers())) {
         // Some desktops turn Alt+wheel into a horizontal scroll: take the larger delta.
         const double d = std::abs(delta.y()) >= std::abs(delta.x()) ? delta.y() : delta.x();
-        setZoom(zoom_ * std::pow(wheelZoomBase, d));
+        setZoom(zoom() * std::pow(wheelZoomBase, d));
         return;
     }
     const double d = delta.x() != 0 ? delta.x() : delta.y();
-    setViewStart(viewStart_ + d * axisGeometry().span() / wheelPanDivisor);
+    setViewStart(viewStart() + d * axisGeometry().span() / wheelPanDivisor);
 }

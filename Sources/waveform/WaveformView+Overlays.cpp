@@ -4,7 +4,7 @@
 #include "waveform/WaveformView.h"
 
 #include "model/NumericConversion.h"
-#include "waveform/UpwardCanvas.h"
+#include "timeline/UpwardCanvas.h"
 #include "waveform/WaveformPainting.h"
 
 #include <QPainter>

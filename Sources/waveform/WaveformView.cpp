@@ -48,11 +48,73 @@ WaveformView::WaveformView(QWidget *parent)
     cursorTimer_->setInterval(std::chrono::milliseconds(qRound(redrawInterval * 1000)));
     connect(cursorTimer_, &QTimer::timeout, this, [this] { animationTick(); });
     cursorTimer_->start();
+
+    setDocument(new EditDocument(this));
+    setTimeAxis(new TimeAxis(this));
 }
 
 WaveformView::~WaveformView()
 {
     cursorTimer_->stop();
+    if (axis_) {
+        axis_->zoomFocus = nullptr;
+        axis_->widthSource = nullptr;
+    }
+}
+
+void WaveformView::setDocument(EditDocument *document)
+{
+    if (!document || document == document_)
+        return;
+    if (document_)
+        disconnect(document_, nullptr, this, nullptr);
+    document_ = document;
+    connect(document_, &EditDocument::beatMapChanged, this,
+            [this](EditDocument::Change change) { beatMapDidChange(change); });
+    update();
+}
+
+void WaveformView::setTimeAxis(TimeAxis *axis)
+{
+    if (!axis || axis == axis_)
+        return;
+    if (axis_) {
+        disconnect(axis_, nullptr, this, nullptr);
+        axis_->zoomFocus = nullptr;
+        axis_->widthSource = nullptr;
+    }
+    axis_ = axis;
+    axis_->widthSource = [this] { return double(width()); };
+    axis_->zoomFocus = [this]() -> std::optional<double> {
+        return selectedZoomFocusTime ? selectedZoomFocusTime() : std::nullopt;
+    };
+    connect(axis_, &TimeAxis::viewportChanged, this, [this] {
+        update();
+        if (onViewport)
+            onViewport();
+    });
+    connect(axis_, &TimeAxis::playheadChanged, this, [this] { playheadDidChange(); });
+    connect(axis_, &TimeAxis::playbackPositionChanged, this, [this] { update(); });
+    update();
+}
+
+void WaveformView::playheadDidChange()
+{
+    cursorPulseStart_ = now();
+    update();
+    if (onPosition)
+        onPosition(playhead());
+}
+
+// A beat map put back by undo or a load: indices of the old selection mean
+// nothing in it, and the cursor stays inside the trim range.
+void WaveformView::beatMapDidChange(EditDocument::Change change)
+{
+    if (change == EditDocument::Change::restored) {
+        selectedBeatIndices_.clear();
+        setPlayhead(numeric::limitBetween(playhead(), trimStart(), trimEnd()));
+    }
+    update();
 }
 
 void WaveformView::setClock(std::function<double()> clock)
@@ -68,7 +130,7 @@ void WaveformView::setClock(std::function<double()> clock)
 // redraw.
 void WaveformView::animationTick()
 {
-    if (!(snapshot_ || isAnalyzing_) || (playbackPosition_ && !isAnalyzing_))
+    if (!(snapshot_ || isAnalyzing_) || (playbackPosition() && !isAnalyzing_))
         return;
     if (isAnalyzing_ || liveRecordingPeaks_)
         update();
@@ -78,7 +140,7 @@ void WaveformView::animationTick()
 
 QRect WaveformView::editCursorUpdateRect() const
 {
-    const double x = axisGeometry().xForTime(playhead_);
+    const double x = axisGeometry().xForTime(playhead());
     if (!std::isfinite(x) || x < -4 || x > width() + 4)
         return {};
     return QRect(int(std::floor(x)) - 2, 0, 5, height());
@@ -88,26 +150,27 @@ void WaveformView::setSnapshot(std::optional<AnalysisSnapshot> snapshot)
 {
     snapshot_ = std::move(snapshot);
     ++snapshotGeneration_;
-    beats_ = snapshot_ ? snapshot_->beats : QList<double>{};
+    BeatMapState map = beatMap();
+    map.beats = snapshot_ ? snapshot_->beats : QList<double>{};
     if (!snapshot_) {
-        barStarts_.clear();
+        map.barStarts.clear();
     } else if (!snapshot_->downbeatIndices.isEmpty()) {
-        barStarts_.clear();
+        map.barStarts.clear();
         for (qint64 index : snapshot_->downbeatIndices)
-            barStarts_.insert(int(std::clamp<qint64>(index, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max())));
+            map.barStarts.insert(int(std::clamp<qint64>(index, std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max())));
     } else {
-        const qint64 last = qint64(beats_.size()) - 1;
+        const qint64 last = qint64(map.beats.size()) - 1;
         const qint64 first = std::max<qint64>(0, std::min(snapshot_->downbeatIndex, last));
-        barStarts_ = beatmap::everyNthIndex(first, meterNumerator_, beats_.size());
+        map.barStarts = beatmap::everyNthIndex(first, map.meterNumerator, map.beats.size());
     }
     // Indices of the previous beat map mean nothing in the new one.
     selectedBeatIndices_.clear();
-    trimStart_ = 0;
-    trimEnd_ = snapshot_ ? snapshot_->duration : 0;
+    map.trimStart = 0;
+    map.trimEnd = snapshot_ ? snapshot_->duration : 0;
+    document_->setBeatMap(std::move(map), EditDocument::Change::loaded);
+    axis_->reset(snapshot_ ? std::optional<double>(snapshot_->duration) : std::nullopt);
     setPlayhead(0);
-    zoom_ = 1;
-    viewStart_ = 0;
     double largest = 0;
     if (snapshot_ && !snapshot_->peaks.isEmpty()) {
         largest = *std::max_element(snapshot_->peaks.begin(), snapshot_->peaks.end());
@@ -126,12 +189,16 @@ void WaveformView::rebuildPeakLevels()
 
 void WaveformView::setBeats(QList<double> beats)
 {
-    storeAndRedraw(beats_, std::move(beats));
+    BeatMapState map = beatMap();
+    map.beats = std::move(beats);
+    document_->setBeatMap(std::move(map));
 }
 
 void WaveformView::setBarStarts(QSet<int> barStarts)
 {
-    storeAndRedraw(barStarts_, std::move(barStarts));
+    BeatMapState map = beatMap();
+    map.barStarts = std::move(barStarts);
+    document_->setBeatMap(std::move(map));
 }
 
 void WaveformView::setSelectedBeatIndices(QSet<int> indices)
@@ -155,12 +222,16 @@ QSet<int> WaveformView::activelyDraggedBeatIndices() const
 
 void WaveformView::setTrimStart(double seconds)
 {
-    storeAndRedraw(trimStart_, seconds);
+    BeatMapState map = beatMap();
+    map.trimStart = seconds;
+    document_->setBeatMap(std::move(map));
 }
 
 void WaveformView::setTrimEnd(double seconds)
 {
-    storeAndRedraw(trimEnd_, seconds);
+    BeatMapState map = beatMap();
+    map.trimEnd = seconds;
+    document_->setBeatMap(std::move(map));
 }
 
 void WaveformView::setVerticalGain(double gain)
@@ -171,9 +242,10 @@ void WaveformView::setVerticalGain(double gain)
 
 void WaveformView::setMeterNumerator(int numerator)
 {
-    meterNumerator_ = numerator < 2 ? 1 : numerator;
-    barStarts_ = beatmap::everyNthIndex(0, meterNumerator_, beats_.size());
-    update();
+    BeatMapState map = beatMap();
+    map.meterNumerator = numerator < 2 ? 1 : numerator;
+    map.barStarts = beatmap::everyNthIndex(0, map.meterNumerator, map.beats.size());
+    document_->setBeatMap(std::move(map));
 }
 
 void WaveformView::setShowsBeats(bool shows)
@@ -234,22 +306,6 @@ double WaveformView::placeholderCenterX() const
     return width() / 2.0;
 }
 
-void WaveformView::setPlayhead(double seconds)
-{
-    playhead_ = seconds;
-    cursorPulseStart_ = now();
-    update();
-    if (onPosition)
-        onPosition(playhead_);
-}
-
-void WaveformView::setPlaybackPosition(std::optional<double> seconds)
-{
-    playbackPosition_ = seconds;
-    followPlaybackIfNeeded();
-    update();
-}
-
 double WaveformView::editCursorPulseOpacity() const
 {
     constexpr double cycle = 1.55;
@@ -284,21 +340,11 @@ void WaveformView::endLiveRecording()
     update();
 }
 
-WaveformView::EditState WaveformView::editState() const
-{
-    return {beats_, trimStart_, trimEnd_, barStarts_, meterNumerator_};
-}
-
 void WaveformView::apply(const EditState &state)
 {
-    beats_ = state.beats;
-    trimStart_ = state.trimStart;
-    trimEnd_ = state.trimEnd;
-    setMeterNumerator(state.meterNumerator);
-    barStarts_ = state.barStarts;
-    selectedBeatIndices_.clear();
-    setPlayhead(numeric::limitBetween(playhead_, trimStart_, trimEnd_));
-    update();
+    EditState restored = state;
+    restored.meterNumerator = std::max(restored.meterNumerator, 1);
+    document_->setBeatMap(std::move(restored), EditDocument::Change::restored);
 }
 
 void WaveformView::resizeEvent(QResizeEvent *event)

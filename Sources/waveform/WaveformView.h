@@ -1,10 +1,14 @@
 #pragma once
 
 #include "model/AnalysisSnapshot.h"
-#include "pianoroll/WaveformRollHooks.h"
+#include "model/BeatMapState.h"
+#include "model/EditCommand.h"
+#include "model/EditDocument.h"
+#include "timeline/TimeAxis.h"
+#include "timeline/WaveformRollHooks.h"
 #include "waveform/BeatMapArithmetic.h"
+#include "waveform/BeatMapCommands.h"
 #include "waveform/PeakPyramid.h"
-#include "waveform/TimelineAxis.h"
 
 #include <QImage>
 #include <QList>
@@ -23,25 +27,19 @@ struct UpwardCanvas;
 class ColumnRaster;
 
 // The audio editor strip: the analysed waveform with its beat map, tempo curve,
-// trim range, edit cursor, playback line, seconds ruler and scrollbar. It owns
-// the time axis that the piano roll and its lanes share (TimelineAxis).
+// trim range, edit cursor, playback line, seconds ruler and scrollbar. It
+// draws the beat map of an EditDocument on a TimeAxis, both shared with the
+// piano roll and its lanes; until its owner hands it those, it uses its own.
 //
 // Laid out with y growing upwards from the bottom edge; painting converts
-// through UpwardCanvas only. Pointer and keyboard input, the beat-map edits and
-// the tapped grid live in their own WaveformView+*.cpp files.
-class WaveformView : public QWidget, public TimelineAxis, public WaveformRollHooks {
+// through UpwardCanvas only. Pointer and keyboard input and the beat-map edits
+// live in their own WaveformView+*.cpp files.
+class WaveformView : public QWidget, public WaveformRollHooks {
 public:
     // The undoable beat-map state.
-    struct EditState {
-        QList<double> beats;
-        double trimStart = 0;
-        double trimEnd = 0;
-        QSet<int> barStarts;
-        int meterNumerator = 4;
-        bool operator==(const EditState &) const = default;
-    };
+    using EditState = BeatMapState;
 
-    enum class PlaybackFollowMode { centered, page };
+    using PlaybackFollowMode = ::PlaybackFollowMode;
     static QString rawValue(PlaybackFollowMode mode);
     static std::optional<PlaybackFollowMode> playbackFollowModeFromRawValue(const QString &rawValue);
 
@@ -67,9 +65,17 @@ public:
     explicit WaveformView(QWidget *parent = nullptr);
     ~WaveformView() override;
 
+    // The document whose beat map is drawn and edited, and the axis it is
+    // drawn on. Neither is owned; each must outlive its use here.
+    EditDocument &document() const { return *document_; }
+    void setDocument(EditDocument *document);
+    TimeAxis &timeAxis() const { return *axis_; }
+    void setTimeAxis(TimeAxis *axis);
+
     // Callbacks to the owner; each may be empty.
     std::function<void(double playhead)> onPosition;
-    std::function<void(const EditState &before, const EditState &after, const QString &actionName)> onEdit;
+    // An edit of the beat map, already applied to the document.
+    std::function<void(const BeatMapEdit &edit)> onEdit;
     std::function<void()> onViewport;
     std::function<QMenu *()> onBeatContextMenu;
     std::function<std::optional<double>()> selectedZoomFocusTime;
@@ -80,29 +86,31 @@ public:
     const std::optional<AnalysisSnapshot> &snapshot() const { return snapshot_; }
     void setSnapshot(std::optional<AnalysisSnapshot> snapshot);
 
-    const QList<double> &beats() const { return beats_; }
+    const BeatMapState &beatMap() const { return document_->beatMap(); }
+    const QList<double> &beats() const { return beatMap().beats; }
     void setBeats(QList<double> beats);
-    const QSet<int> &barStarts() const { return barStarts_; }
+    const QSet<int> &barStarts() const { return beatMap().barStarts; }
     void setBarStarts(QSet<int> barStarts);
     const QSet<int> &selectedBeatIndices() const { return selectedBeatIndices_; }
     void setSelectedBeatIndices(QSet<int> indices);
     // Empties the beat selection; true when there was one.
     bool clearSelection();
 
-    double trimStart() const { return trimStart_; }
+    double trimStart() const { return beatMap().trimStart; }
     void setTrimStart(double seconds);
-    double trimEnd() const { return trimEnd_; }
+    double trimEnd() const { return beatMap().trimEnd; }
     void setTrimEnd(double seconds);
 
-    double zoom() const { return zoom_; }
-    double viewStart() const { return viewStart_; }
+    double zoom() const { return axis_->zoom(); }
+    double viewStart() const { return axis_->viewStart(); }
     double verticalGain() const { return verticalGain_; }
     void setVerticalGain(double gain); // limited to 0.5...8
     double waveformNormalizationGain() const { return waveformNormalizationGain_; }
 
     // Beats per bar, at least 1; setting it re-lays the bars from beat 0.
-    int meterNumerator() const { return meterNumerator_; }
+    int meterNumerator() const { return beatMap().meterNumerator; }
     void setMeterNumerator(int numerator);
+    int meterDenominator() const { return beatMap().meterDenominator; }
 
     bool showsBeats() const { return showsBeats_; }
     void setShowsBeats(bool shows);
@@ -127,15 +135,15 @@ public:
 
     // The edit cursor. Every assignment restarts the cursor pulse and reports
     // the position through onPosition.
-    double playhead() const { return playhead_; }
-    void setPlayhead(double seconds);
+    double playhead() const { return axis_->axisPlayhead(); }
+    void setPlayhead(double seconds) { axis_->setPlayhead(seconds); }
 
-    PlaybackFollowMode playbackFollowMode() const { return playbackFollowMode_; }
-    void setPlaybackFollowMode(PlaybackFollowMode mode) { playbackFollowMode_ = mode; }
+    PlaybackFollowMode playbackFollowMode() const { return axis_->axisFollowMode(); }
+    void setPlaybackFollowMode(PlaybackFollowMode mode) { axis_->setFollowMode(mode); }
     // The running playback's position; empty when stopped. Setting it follows
     // the playback line in the chosen mode.
-    std::optional<double> playbackPosition() const { return playbackPosition_; }
-    void setPlaybackPosition(std::optional<double> seconds);
+    std::optional<double> playbackPosition() const { return axis_->axisPlaybackPosition(); }
+    void setPlaybackPosition(std::optional<double> seconds) { axis_->setPlaybackPosition(seconds); }
 
     // The display of a recording in progress, which replaces everything else.
     void beginLiveRecording();
@@ -143,7 +151,7 @@ public:
     void endLiveRecording();
     const std::optional<QList<double>> &liveRecordingPeaks() const { return liveRecordingPeaks_; }
 
-    EditState editState() const;
+    EditState editState() const { return beatMap(); }
     // Restores a beat-map state (undo, restores); records no edit.
     void apply(const EditState &state);
 
@@ -162,8 +170,8 @@ public:
     bool createSteadyGridFromCursor(double bpm, int denominator);
     EqualBeatSpreadResult equallySpreadBeatsToNextDownbeat();
     // Re-lays the bars from the first downbeat; true when that recorded an edit
-    // (the numerator or the bars changed).
-    bool changeMeter(int numerator);
+    // (the meter or the bars changed).
+    bool changeMeter(int numerator, int denominator);
     // A constant grid through the edit cursor over the trim range. False when
     // refused: a tempo outside 20...400 BPM or an empty trim range.
     bool applyManualTempo(double bpm, int denominator);
@@ -182,35 +190,25 @@ public:
     DragTarget dragTarget() const { return dragTarget_; }
 
     // WaveformRollHooks
+    QSet<int> activelyDraggedBeatIndices() const override;
+    double editCursorPulseOpacity() const override;
+    double axisAlpha() const override;
+    bool axisIsAnalyzing() const override { return isAnalyzing_; }
     void scrollAxisWithWheel(QWheelEvent *event) override;
+    void zoomAxis(double zoom) override { setZoom(zoom); }
     QMenu *beatContextMenuAtX(double x) override { return beatContextMenu(x); }
 
     // The beats with a <= beat <= b.
-    IndexRange beatIndexRange(double a, double b) const { return ::beatIndexRange(beats_, a, b); }
+    IndexRange beatIndexRange(double a, double b) const { return ::beatIndexRange(beats(), a, b); }
 
     // Axis moves: each does nothing without an analysis.
-    void setViewStart(double seconds) override;
-    void setZoom(double zoom) override;
-    void panHorizontally(double startViewStart, double dx) override;
-    void centerEditCursor();
-    void centerEditCursorIfOffscreen();
-    void followPlaybackIfNeeded();
-
-    // TimelineAxis
-    bool hasAnalysis() const override { return snapshot_.has_value(); }
-    AxisGeometry axisGeometry() const override;
-    const QList<double> &axisBeats() const override { return beats_; }
-    const QSet<int> &axisBarStarts() const override { return barStarts_; }
-    QSet<int> activelyDraggedBeatIndices() const override;
-    int axisMeterNumerator() const override { return meterNumerator_; }
-    double axisTrimStart() const override { return trimStart_; }
-    double axisTrimEnd() const override { return trimEnd_; }
-    double axisPlayhead() const override { return playhead_; }
-    std::optional<double> axisPlaybackPosition() const override { return playbackPosition_; }
-    bool axisIsAnalyzing() const override { return isAnalyzing_; }
-    double editCursorPulseOpacity() const override;
-    double axisAlpha() const override;
-    void setAxisPlayhead(double seconds) override { setPlayhead(seconds); }
+    AxisGeometry axisGeometry() const { return axis_->axisGeometry(); }
+    void setViewStart(double seconds) { axis_->setViewStart(seconds); }
+    void setZoom(double zoom) { axis_->setZoom(zoom); }
+    void panHorizontally(double startViewStart, double dx) { axis_->panHorizontally(startViewStart, dx); }
+    void centerEditCursor() { axis_->centerEditCursor(); }
+    void centerEditCursorIfOffscreen() { axis_->centerEditCursorIfOffscreen(); }
+    void followPlaybackIfNeeded() { axis_->followPlaybackIfNeeded(); }
 
     // The time source of the cursor pulse, the spinner and the message reveal,
     // in seconds; a steady clock unless replaced (tests fix it).
@@ -239,9 +237,13 @@ private:
     void dragTrimStart(QPointF point);
     void dragTrimEnd(QPointF point);
     void finishDrag();
-    // Beat-map edits (WaveformView+BeatMap.cpp).
-    qsizetype snapOrInsertBeatAtCursor();
-    void reportEdit(const EditState &before, const QString &actionName);
+    // Beat-map edits (WaveformView+BeatMap.cpp): the new map goes to the
+    // document and, when it differs from `before`, to onEdit.
+    bool commitEdit(const EditState &before, EditState after, const QString &actionName);
+    bool commitOutcome(const EditState &before, beatcommands::Outcome outcome, const QString &actionName);
+    double analysedBpm() const;
+    void playheadDidChange();
+    void beatMapDidChange(EditDocument::Change change);
     double now() const { return clock_(); }
     template <typename Field, typename Value>
     void storeAndRedraw(Field &field, Value &&value)
@@ -292,19 +294,14 @@ private:
     };
     StaticLayerInputs staticLayerInputs(qreal devicePixelRatio) const;
 
+    QPointer<EditDocument> document_;
+    QPointer<TimeAxis> axis_;
     std::optional<AnalysisSnapshot> snapshot_;
     PeakPyramid peakLevels_;
-    QList<double> beats_;
-    QSet<int> barStarts_;
     QSet<int> selectedBeatIndices_;
-    double trimStart_ = 0;
-    double trimEnd_ = 0;
-    double zoom_ = 1;
-    double viewStart_ = 0;
     double verticalGain_ = 1;
     double waveformNormalizationGain_ = 1;
     std::optional<QList<double>> liveRecordingPeaks_;
-    int meterNumerator_ = 4;
     bool showsBeats_ = true;
     bool showsTempo_ = true;
     bool locksBeatGrid_ = false;
@@ -314,20 +311,14 @@ private:
     QString analysisMessage_ = QStringLiteral("Analyzing…");
     QString emptyPrompt_ = QStringLiteral("DROP AUDIO OR VIDEO");
     QPointer<QWidget> placeholderAlignmentView_;
-    double playhead_ = 0;
-    PlaybackFollowMode playbackFollowMode_ = PlaybackFollowMode::centered;
     bool normalizesWaveform_ = false;
-    std::optional<double> playbackPosition_;
 
-    // Gesture and tapped-grid state (WaveformView+Input.cpp, WaveformView+TapGrid.cpp).
+    // Gesture state (WaveformView+Input.cpp).
     DragTarget dragTarget_;
     QPointF dragOrigin_;
     double dragViewStart_ = 0;
     std::optional<EditState> editBeforeDrag_;
     QList<double> beatsBeforeDrag_;
-    double tappedGridStartTime_ = 0;
-    int tappedGridBarAnchorIndex_ = 0;
-    QSet<int> tappedGridPreservedBarStarts_;
     bool isRippleDrag_ = false;
 
     double cursorPulseStart_ = 0;

@@ -63,7 +63,11 @@ private slots:
         QVERIFY(!controller.cancel->isVisible());
         QVERIFY(window->findChild<DropWaveformView *>() == controller.waveform);
         QCOMPARE(QApplication::focusWidget(), controller.waveform.data());
-        QCOMPARE(controller.pianoRoll->waveform, controller.waveform.data());
+        // One document and one time axis behind the waveform and the roll.
+        QCOMPARE(&controller.waveform->document(), &controller.document());
+        QCOMPARE(&controller.pianoRoll->document(), &controller.document());
+        QCOMPARE(&controller.waveform->timeAxis(), &controller.timeAxis());
+        QCOMPARE(controller.pianoRoll->timeAxis, &controller.timeAxis());
         QVERIFY(qApp->quitOnLastWindowClosed());
     }
 
@@ -90,7 +94,6 @@ private slots:
         QCOMPARE(controller.tempo->text(), QStringLiteral("60"));
         QCOMPARE(controller.meter->text(), QStringLiteral("4/4"));
         QCOMPARE(controller.recentProjectsMenu->title(), QStringLiteral("Open Recent"));
-        QCOMPARE(controller.quantizeGrid, std::optional<int>(-1));
         QVERIFY(controller.engine && !controller.engine->isBusy());
         QVERIFY(controller.pianoRoll);
         QVERIFY(!controller.window);

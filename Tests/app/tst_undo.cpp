@@ -3,6 +3,7 @@
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ class UndoTest : public QObject {
         const WaveformView::EditState before = controller->waveform->editState();
         change(*controller->waveform);
         const WaveformView::EditState after = controller->waveform->editState();
-        controller->waveform->onEdit(before, after, name);
+        controller->waveform->onEdit(BeatMapEdit{name, before, after});
         return after;
     }
 
@@ -92,13 +93,11 @@ private slots:
         QCOMPARE(controller->status->stringValue(), QStringLiteral("Move Beat"));
         QVERIFY(controller->window->isWindowModified());
 
-        controller->meterDenominator = 8; // changed since, with no step of its own
+        controller->meter->setText(QStringLiteral("stale"));
         controller->clock->setText(QStringLiteral("stale"));
         controller->undoEdit();
-        QCOMPARE(controller->waveform->editState(), original);
-        QCOMPARE(controller->meterNumerator, 4);
-        QCOMPARE(controller->meterDenominator, 8);
-        QCOMPARE(controller->meter->text(), QStringLiteral("4/8"));
+        QCOMPARE(controller->document().beatMap(), original);
+        QCOMPARE(controller->meter->text(), QStringLiteral("4/4"));
         QCOMPARE(controller->status->stringValue(), QStringLiteral("Move Beat"));
         QCOMPARE(history->redoText(), QStringLiteral("Move Beat"));
         QCOMPARE(controller->clock->text(), clockAtPlayhead); // the counters show the playhead again
@@ -110,18 +109,32 @@ private slots:
         QCOMPARE(controller->clock->text(), clockAtPlayhead);
     }
 
+    void theRollDrawsTheBeatMapItsUndoPutsBack()
+    {
+        controller->pianoRoll->gridSubdivision = 2;
+        controller->pianoRoll->snapsAnnotationsToGrid = true;
+        controller->waveform->setSelectedBeatIndices({3});
+        editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
+        QCOMPARE(controller->pianoRoll->snappedTime(1.58), 1.6); // the roll snaps to the moved beat
+
+        controller->undoEdit();
+        QCOMPARE(controller->pianoRoll->snappedTime(1.58), 1.5);
+        QVERIFY(controller->waveform->selectedBeatIndices().isEmpty()); // old indices mean nothing now
+        controller->redoEdit();
+        QCOMPARE(controller->pianoRoll->snappedTime(1.58), 1.6);
+    }
+
     void twoEditsUndoAndRedoInOrder()
     {
         const WaveformView::EditState original = controller->waveform->editState();
         editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
-        const WaveformView::EditState second = editBeats(QStringLiteral("Change Meter"), [this](WaveformView &view) {
+        const WaveformView::EditState second = editBeats(QStringLiteral("Change Meter"), [](WaveformView &view) {
             view.setMeterNumerator(3);
-            controller->meterNumerator = 3;
         });
         QCOMPARE(second.meterNumerator, 3);
 
         controller->undoEdit();
-        QCOMPARE(controller->meterNumerator, 4);
+        QCOMPARE(controller->document().beatMap().meterNumerator, 4);
         controller->undoEdit();
         QCOMPARE(controller->waveform->editState(), original);
         controller->undoEdit(); // nothing left: nothing changes
@@ -143,24 +156,26 @@ private slots:
             controller->meter->setText(QString::fromLatin1(typed));
             controller->commitMeter();
         }
-        QCOMPARE(controller->meterDenominator, 8);
+        const auto meter = [this] {
+            const BeatMapState &map = controller->document().beatMap();
+            return std::pair{map.meterNumerator, map.meterDenominator};
+        };
+        QCOMPARE(meter(), std::pair(6, 8));
         QCOMPARE(controller->undoManager()->count(), 2);
 
         controller->undoEdit();
-        QCOMPARE(controller->meterNumerator, 3);
-        QCOMPARE(controller->meterDenominator, 4);
+        QCOMPARE(meter(), std::pair(3, 4));
         QCOMPARE(controller->meter->text(), QStringLiteral("3/4"));
         controller->redoEdit();
-        QCOMPARE(controller->meterNumerator, 6);
-        QCOMPARE(controller->meterDenominator, 8);
+        QCOMPARE(meter(), std::pair(6, 8));
         QCOMPARE(controller->meter->text(), QStringLiteral("6/8"));
 
         // A denominator alone is a step of its own, and undoes alone.
         controller->meter->setText(QStringLiteral("6/4"));
         controller->commitMeter();
+        QCOMPARE(controller->undoManager()->count(), 3);
         controller->undoEdit();
-        QCOMPARE(controller->meterNumerator, 6);
-        QCOMPARE(controller->meterDenominator, 8);
+        QCOMPARE(meter(), std::pair(6, 8));
     }
 
     void noteEditsGoBackAsTheyWere()
@@ -170,8 +185,7 @@ private slots:
         QList<MIDINotePreview> after = before;
         after[0].velocity = 40;
         after[0].annotationStatus = QStringLiteral("edited");
-        controller->pianoRoll->setNotes(after);
-        controller->annotationNotes = after;
+        controller->document().setNotes(after);
         controller->window->setWindowModified(false);
         controller->pianoRoll->selectedAnnotationIDs = {QStringLiteral("A")};
 
@@ -180,16 +194,15 @@ private slots:
         QVERIFY(!controller->window->isWindowModified()); // the caller marks the window
 
         controller->undoEdit();
+        QCOMPARE(controller->document().notes(), before);
         QCOMPARE(controller->pianoRoll->notes(), before);
-        QCOMPARE(controller->annotationNotes, before);
         QVERIFY(controller->pianoRoll->selectedAnnotationIDs.isEmpty());
         QCOMPARE(controller->status->stringValue(), QStringLiteral("Adjust Note Velocity undone"));
         QVERIFY(controller->window->isWindowModified());
 
         controller->status->setStringValue(QStringLiteral("something else"));
         controller->redoEdit();
-        QCOMPARE(controller->pianoRoll->notes(), after);
-        QCOMPARE(controller->annotationNotes, after);
+        QCOMPARE(controller->document().notes(), after);
         QCOMPARE(controller->status->stringValue(), QStringLiteral("Adjust Note Velocity undone"));
     }
 

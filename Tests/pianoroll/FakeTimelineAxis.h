@@ -1,7 +1,8 @@
 #pragma once
 
-#include "pianoroll/WaveformRollHooks.h"
-#include "waveform/TimelineAxis.h"
+#include "model/EditDocument.h"
+#include "timeline/TimelineAxis.h"
+#include "timeline/WaveformRollHooks.h"
 
 #include <QList>
 #include <QMenu>
@@ -10,16 +11,16 @@
 #include <algorithm>
 #include <optional>
 
-// A time axis with settable state, standing in for the waveform view.
+// A time axis with settable state and the document it draws, standing in for
+// the waveform view.
 class FakeTimelineAxis final : public TimelineAxis, public WaveformRollHooks {
 public:
+    FakeTimelineAxis() { setTrim(0, 10); }
+
     bool analysis = true;
     AxisGeometry geometry{10, 1, 0, 1000};
-    QList<double> beats;
-    QSet<int> barStarts;
+    EditDocument document;
     QSet<int> draggedBeats;
-    double trimStart = 0;
-    double trimEnd = 10;
     double playhead = 0;
     std::optional<double> playbackPosition;
     double pulseOpacity = 1;
@@ -29,6 +30,20 @@ public:
     QList<double> beatMenuRequests;
     QMenu *beatMenu = nullptr;
 
+    void setBeats(QList<double> beats)
+    {
+        BeatMapState map = document.beatMap();
+        map.beats = std::move(beats);
+        document.setBeatMap(std::move(map));
+    }
+    void setTrim(double start, double end)
+    {
+        BeatMapState map = document.beatMap();
+        map.trimStart = start;
+        map.trimEnd = end;
+        document.setBeatMap(std::move(map));
+    }
+
     bool hasAnalysis() const override { return analysis; }
     AxisGeometry axisGeometry() const override
     {
@@ -36,30 +51,20 @@ public:
             return AxisGeometry{0, 1, 0, geometry.width};
         return geometry;
     }
-    const QList<double> &axisBeats() const override { return beats; }
-    const QSet<int> &axisBarStarts() const override { return barStarts; }
-    QSet<int> activelyDraggedBeatIndices() const override { return draggedBeats; }
-    int axisMeterNumerator() const override { return 4; }
-    double axisTrimStart() const override { return trimStart; }
-    double axisTrimEnd() const override { return trimEnd; }
     double axisPlayhead() const override { return playhead; }
     std::optional<double> axisPlaybackPosition() const override { return playbackPosition; }
-    bool axisIsAnalyzing() const override { return false; }
+    PlaybackFollowMode axisFollowMode() const override { return PlaybackFollowMode::centered; }
+
+    QSet<int> activelyDraggedBeatIndices() const override { return draggedBeats; }
     double editCursorPulseOpacity() const override { return pulseOpacity; }
     double axisAlpha() const override { return 1; }
+    bool axisIsAnalyzing() const override { return false; }
 
-    void setViewStart(double seconds) override { geometry.viewStart = seconds; }
-    void setZoom(double zoom) override
+    void zoomAxis(double zoom) override
     {
         zoomRequests.append(zoom);
         geometry.zoom = zoom;
     }
-    void panHorizontally(double startViewStart, double dx) override
-    {
-        geometry.viewStart = startViewStart - dx * geometry.span() / std::max(geometry.width, 1.0);
-    }
-    void setAxisPlayhead(double seconds) override { playhead = seconds; }
-
     void scrollAxisWithWheel(QWheelEvent *) override { ++wheelEventsPassedOn; }
     QMenu *beatContextMenuAtX(double x) override
     {

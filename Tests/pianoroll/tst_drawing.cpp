@@ -32,7 +32,9 @@ struct DrawingFixture {
     DrawingFixture()
     {
         roll.resize(1000, 270);
-        roll.waveform = &axis;
+        roll.timeAxis = &axis;
+        roll.waveformHooks = &axis;
+        roll.setDocument(&axis.document);
         roll.showsKeyboardLegend = false;
         roll.showsNoteNames = false;
         roll.gridSubdivision = 1;
@@ -201,7 +203,7 @@ private slots:
     void grid_lines_lie_between_beats_and_are_dashed()
     {
         DrawingFixture f;
-        f.axis.beats = {1, 2, 3, 4};
+        f.axis.setBeats({1, 2, 3, 4});
         f.roll.gridSubdivision = 4;
         f.roll.setNotes({note("far", 8, 9, 20)});
         f.roll.pitchCenter = 60;
@@ -224,7 +226,7 @@ private slots:
     void beat_lines_run_the_full_height()
     {
         DrawingFixture f;
-        f.axis.beats = {1, 2};
+        f.axis.setBeats({1, 2});
         f.roll.setNotes({note("far", 8, 9, 20)});
         const QImage image = f.grab();
         for (const int y : {1, 63, 64, 200, 268})
@@ -235,7 +237,7 @@ private slots:
     void dragged_beats_glow()
     {
         DrawingFixture f;
-        f.axis.beats = {1, 2};
+        f.axis.setBeats({1, 2});
         f.axis.draggedBeats = {1};
         f.roll.setNotes({note("far", 8, 9, 20)});
         const QImage image = f.grab();
@@ -248,8 +250,7 @@ private slots:
     void trim_mask_covers_time_outside_the_trim()
     {
         DrawingFixture f;
-        f.axis.trimStart = 1;
-        f.axis.trimEnd = 9;
+        f.axis.setTrim(1, 9);
         f.roll.setNotes({note("a", 0.2, 9.8, 60)});
         f.roll.pitchCenter = 60;
         const QImage image = f.grab();
@@ -282,7 +283,7 @@ private slots:
     {
         DrawingFixture f;
         f.axis.playhead = 5;
-        f.axis.beats = {1, 2};
+        f.axis.setBeats({1, 2});
         const QImage image = f.grab();
         save(image, QStringLiteral("pianoroll-transcribing.png"));
         QVERIFY(near(image.pixelColor(500, 100), image.pixelColor(495, 100)));
@@ -299,11 +300,12 @@ private slots:
         f.roll.gridSubdivision = 4;
         f.roll.pitchRowHeight = 12;
         f.axis.geometry = AxisGeometry{10, 1, 0, 1200};
+        QList<double> beats;
         for (int i = 0; i <= 20; ++i)
-            f.axis.beats.append(0.5 * i);
+            beats.append(0.5 * i);
+        f.axis.setBeats(beats);
         f.axis.draggedBeats = {9};
-        f.axis.trimStart = 0.3;
-        f.axis.trimEnd = 9.4;
+        f.axis.setTrim(0.3, 9.4);
         f.axis.playhead = 3.2;
         f.axis.playbackPosition = 6.1;
         const QStringList statuses{"prediction", "edited", "consensus", "left_only", "right_only", "conflict"};

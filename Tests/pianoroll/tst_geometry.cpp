@@ -1,6 +1,6 @@
 // The roll's mapping between points and time or pitch, grid snapping, and the
 // hit tests of note edges and bodies.
-#include "pianoroll/GridSnapping.h"
+#include "timeline/GridSnapping.h"
 #include "pianoroll/NoteHitTesting.h"
 #include "pianoroll/PianoRollGeometry.h"
 

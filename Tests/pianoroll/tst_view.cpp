@@ -39,7 +39,8 @@ struct RollFixture {
     RollFixture()
     {
         roll.resize(1000, 270);
-        roll.waveform = &axis;
+        roll.timeAxis = &axis;
+        roll.setDocument(&axis.document);
         roll.waveformHooks = &axis;
         roll.onVerticalViewport = [this] { ++verticalViewportCalls; };
     }
@@ -139,12 +140,12 @@ private slots:
     void snapping_follows_the_view_settings()
     {
         RollFixture f;
-        f.axis.beats = {1.0, 1.5};
-        QCOMPARE(f.roll.snappedTime(1.3, f.axis), 1.25);
+        f.axis.setBeats({1.0, 1.5});
+        QCOMPARE(f.roll.snappedTime(1.3), 1.25);
         f.roll.gridSubdivision = 2;
-        QCOMPARE(f.roll.snappedTime(1.3, f.axis), 1.25);
+        QCOMPARE(f.roll.snappedTime(1.3), 1.25);
         f.roll.snapsAnnotationsToGrid = false;
-        QCOMPARE(f.roll.snappedTime(1.3, f.axis), 1.3);
+        QCOMPARE(f.roll.snappedTime(1.3), 1.3);
     }
 
     void tooltip_needs_annotation_mode_interaction_and_an_analysis()
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(f.axis.wheelEventsPassedOn, 1);
         QVERIFY(f.axis.zoomRequests.isEmpty());
 
-        f.roll.waveform = nullptr;
+        f.roll.timeAxis = nullptr;
         QWheelEvent unattached(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
                                Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&f.roll, &unattached);

@@ -2,6 +2,7 @@
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 
 #include <QAction>
@@ -13,6 +14,14 @@
 #include <QTest>
 
 namespace {
+
+// An engine line as the output queue hands it on: parsed into an event, and
+// dropped when it holds none.
+void deliver(SCORELOOMAppDelegate &controller, const QJsonObject &line)
+{
+    if (const std::optional<EngineEvent> event = EngineEvent::fromLine(line))
+        controller.handle(*event);
+}
 
 const QString untouched = QStringLiteral("untouched");
 
@@ -88,7 +97,7 @@ private slots:
         controller.progress->setRange(0, 100);
         controller.progress->setValue(1);
         controller.waveform->setAnalysisProgress(1);
-        controller.handle(event);
+        deliver(controller, event);
         QCOMPARE(controller.progress->value(), bar);
         QCOMPARE(controller.waveform->analysisProgress(), waveformProgress);
         QCOMPARE(controller.status->stringValue(), message);
@@ -108,7 +117,7 @@ private slots:
         QFETCH(QJsonObject, event);
         SCORELOOMAppDelegate controller;
         controller.status->setStringValue(untouched);
-        controller.handle(event);
+        deliver(controller, event);
         QCOMPARE(controller.status->stringValue(), untouched);
         QCOMPARE(controller.waveform->analysisProgress(), 0.0);
         QVERIFY(!controller.waveform->snapshot());
@@ -147,8 +156,8 @@ private slots:
         SCORELOOMAppDelegate controller;
         controller.tempo->setText(untouched);
         controller.activeAnalysisDetectsBeats = detectsBeats;
-        controller.handle(event);
-        QCOMPARE(controller.activeAnalysisBuiltSnapshot, builds);
+        deliver(controller, event);
+        QCOMPARE(controller.activeAnalysisBuiltSnapshot(), builds);
         QCOMPARE(controller.waveform->snapshot().has_value(), builds);
         QCOMPARE(controller.tempo->text(), tempo);
         QCOMPARE(controller.status->stringValue(), message);
@@ -177,7 +186,7 @@ private slots:
         QFETCH(QJsonObject, event);
         QFETCH(QString, message);
         SCORELOOMAppDelegate controller;
-        controller.handle(event);
+        deliver(controller, event);
         QCOMPARE(controller.status->stringValue(), message);
     }
 
@@ -215,7 +224,7 @@ private slots:
         controller.curveMenuItem = &curveItem;
         controller.gridMenuItem = &gridItem;
 
-        controller.handle(resultEvent(analysisResult(duration)));
+        deliver(controller, resultEvent(analysisResult(duration)));
         QCOMPARE(controller.waveform->showsTempo(), showsTempo);
         QCOMPARE(curveButton.isChecked(), showsTempo);
         QCOMPARE(curveItem.isChecked(), showsTempo);
@@ -256,24 +265,25 @@ private slots:
         controller.selectedSourceProfileValue = *SourceProfile::fromRawValue(profile);
         controller.annotationClips = {QJsonObject{}, QJsonObject{{"approved", approved}}, QJsonObject{}};
         controller.annotationClipIndex = 1;
-        controller.annotationNotes = {note("B", 2.0, 64), note("A", 1.0, 60)};
+        controller.document().setNotes({note("B", 2.0, 64), note("A", 1.0, 60)});
         controller.waveform->setAnalyzing(true);
 
         controller.presentAnnotationNotes();
         QCOMPARE(controller.status->stringValue(), message);
         QVERIFY(!controller.waveform->isAnalyzing());
         QCOMPARE(controller.pianoRoll->notes().size(), 2);
-        QCOMPARE(controller.annotationNotes.first().id, QStringLiteral("A"));
+        QCOMPARE(controller.document().notes().first().id, QStringLiteral("A"));
     }
 
     void noAnnotationClipPresentsNothing()
     {
         SCORELOOMAppDelegate controller;
         controller.status->setStringValue(untouched);
-        controller.annotationNotes = {note("A", 1.0, 60)};
+        const QList<MIDINotePreview> notes{note("B", 2.0, 64), note("A", 1.0, 60)};
+        controller.document().setNotes(notes);
         controller.presentAnnotationNotes();
         QCOMPARE(controller.status->stringValue(), untouched);
-        QVERIFY(controller.pianoRoll->notes().isEmpty());
+        QCOMPARE(controller.document().notes(), notes);
     }
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 // Everything one job reported to its callbacks.
 struct JobRecord {
-    QList<QJsonObject> events;
+    QList<EngineEvent> events;
     QList<OptionalError> completions;
     bool completedBeforeRunReturned = false;
     int eventsAtCompletion = -1;
@@ -32,7 +32,7 @@ QJsonObject analyzeRequest()
 void start(EngineClient &client, JobRecord &record, const QJsonObject &request = analyzeRequest())
 {
     client.run(
-        request, [&record](const QJsonObject &event) { record.events.append(event); },
+        request, [&record](const EngineEvent &event) { record.events.append(event); },
         [&record](const OptionalError &error) {
             record.completions.append(error);
             record.eventsAtCompletion = static_cast<int>(record.events.size());
@@ -48,11 +48,14 @@ bool runToCompletion(EngineClient &client, JobRecord &record, const QJsonObject 
 }
 
 
-QList<QJsonObject> objects(const QByteArray &jsonArray)
+// The events of the engine lines in a JSON array, as the client delivers them.
+QList<EngineEvent> objects(const QByteArray &jsonArray)
 {
-    QList<QJsonObject> list;
-    for (const QJsonValue &value : QJsonDocument::fromJson(jsonArray).array())
-        list.append(value.toObject());
+    QList<EngineEvent> list;
+    for (const QJsonValue &value : QJsonDocument::fromJson(jsonArray).array()) {
+        if (const std::optional<EngineEvent> event = EngineEvent::fromLine(value.toObject()))
+            list.append(*event);
+    }
     return list;
 }
 
@@ -167,10 +170,8 @@ private slots:
         JobRecord record;
         QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.completions.first(), OptionalError(EngineClientError::startupTimeout().toError()));
-        const QJsonObject retrying{{"event", "progress"},
-                                   {"value", 0.01},
-                                   {"message", QStringLiteral("Engine startup stalled · retrying…")}};
-        QCOMPARE(record.events, QList<QJsonObject>{retrying});
+        const EngineEvent retrying = EngineEvent::progress(0.01, QStringLiteral("Engine startup stalled · retrying…"));
+        QCOMPARE(record.events, QList<EngineEvent>{retrying});
 
         const QList<QJsonObject> launches = checkout.launches();
         QCOMPARE(launches.size(), 2);
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(record.completions.first(), OptionalError());
         QCOMPARE(record.events.size(), 1);
 
-        const QJsonObject reported = record.events.first().value("result").toObject();
+        const QJsonObject reported = record.events.first().result.toObject();
         const QJsonObject environment = reported.value("environment").toObject();
         for (const QString &name : modelOverrideVariables)
             QVERIFY2(!environment.contains(name), qPrintable(name));
@@ -316,7 +317,7 @@ private slots:
         QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.completions.first(), OptionalError());
         QCOMPARE(record.events.size(), 3);
-        QCOMPARE(record.events[0].value("value"), QJsonValue(0.01));
+        QCOMPARE(record.events[0].value, std::optional<double>(0.01));
         QCOMPARE(record.events.mid(1), objects("[" + progress + "," + result + "]"));
     }
 

@@ -39,9 +39,7 @@ struct EditFixture {
             snapshot.downbeatIndices.append(bar);
         view.resize(800, 200);
         view.setSnapshot(snapshot);
-        view.onEdit = [this](const EditState &before, const EditState &after, const QString &name) {
-            edits.append({before, after, name});
-        };
+        view.onEdit = [this](const BeatMapEdit &edit) { edits.append({edit.before, edit.after, edit.actionName}); };
     }
 
     // Every reported edit must start from the state before it and end at the
@@ -160,7 +158,7 @@ private slots:
         } else if (operation == "spread")
             QCOMPARE(f.view.equallySpreadBeatsToNextDownbeat(), (WaveformView::EqualBeatSpreadResult{SpreadKind::alreadyEven, 3}));
         else if (operation == "changeMeter")
-            f.view.changeMeter(count);
+            f.view.changeMeter(count, 4);
         else if (operation == "manualTempo") {
             f.view.setTrimEnd(20);
             QVERIFY(f.view.applyManualTempo(value, count));
@@ -317,12 +315,12 @@ private slots:
     void changeMeterAtTheSameNumeratorKeepsCustomBarsUndoable()
     {
         EditFixture f(evenBeats(12), {1, 3, 7});
-        QVERIFY(f.view.changeMeter(4));
+        QVERIFY(f.view.changeMeter(4, 4));
         QCOMPARE(f.view.barStarts(), (QSet<int>{1, 5, 9}));
         QCOMPARE(f.edits.size(), 1);
         f.view.apply(f.edits.first().before);
         QCOMPARE(f.view.barStarts(), (QSet<int>{1, 3, 7}));
-        QVERIFY(!f.view.changeMeter(0));
+        QVERIFY(!f.view.changeMeter(0, 4));
     }
 
     void detectedRhythmKeepsTheViewAndClearsTheSelection()

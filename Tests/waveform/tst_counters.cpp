@@ -1,3 +1,4 @@
+#include "model/EditDocument.h"
 #include "app/AnimatedStatusTextField.h"
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
@@ -17,8 +18,8 @@ using EditState = WaveformView::EditState;
 struct CounterFixture {
     SCORELOOMAppDelegate controller;
     QWidget window;
+    QList<BeatMapEdit> edits;
     QList<QString> editNames;
-    std::optional<SCORELOOMAppDelegate::MeterDenominatorChange> denominatorsSeenByEdit;
 
     CounterFixture()
     {
@@ -36,9 +37,9 @@ struct CounterFixture {
         WaveformView *view = controller.waveform;
         view->setSnapshot(snapshot);
         view->onPosition = [this](double t) { controller.updateCounters(t); };
-        view->onEdit = [this](const EditState &, const EditState &, const QString &name) {
-            editNames.append(name);
-            denominatorsSeenByEdit = controller.meterDenominatorChangeOfEdit;
+        view->onEdit = [this](const BeatMapEdit &edit) {
+            edits.append(edit);
+            editNames.append(edit.actionName);
         };
         window.resize(800, 400);
         window.show();
@@ -101,7 +102,7 @@ private slots:
     void tempoCountsQuarterNotes()
     {
         CounterFixture f;
-        f.controller.meterDenominator = 8;
+        f.view().changeMeter(f.view().meterNumerator(), 8);
         f.controller.updateCounters(2);
         QCOMPARE(f.controller.tempo->text(), QStringLiteral("60.0"));
     }
@@ -207,16 +208,17 @@ private slots:
     {
         CounterFixture f;
         f.type(f.controller.meter, "3/4");
-        QCOMPARE(f.controller.meterNumerator, 3);
+        QCOMPARE(f.controller.document().beatMap().meterNumerator, 3);
         QCOMPARE(f.view().barStarts(), (QSet<int>{0, 3, 6, 9, 12, 15}));
         QCOMPARE(f.editNames, QList<QString>{QStringLiteral("Change Meter")});
-        QCOMPARE(f.denominatorsSeenByEdit, (SCORELOOMAppDelegate::MeterDenominatorChange{4, 4}));
+        QCOMPARE(f.edits.last().before.meterDenominator, 4);
+        QCOMPARE(f.edits.last().after.meterDenominator, 4);
         // The denominator alone changes the beat length: one undoable step.
         f.type(f.controller.meter, "3/8");
-        QCOMPARE(f.controller.meterDenominator, 8);
+        QCOMPARE(f.controller.document().beatMap().meterDenominator, 8);
         QCOMPARE(f.editNames.size(), 2);
-        QCOMPARE(f.denominatorsSeenByEdit, (SCORELOOMAppDelegate::MeterDenominatorChange{4, 8}));
-        QVERIFY(!f.controller.meterDenominatorChangeOfEdit);
+        QCOMPARE(f.edits.last().before.meterDenominator, 4);
+        QCOMPARE(f.edits.last().after.meterDenominator, 8);
         QCOMPARE(f.controller.tempo->text(), QStringLiteral("60.0"));
         // Nothing changed: nothing recorded.
         f.type(f.controller.meter, "3/8");

@@ -38,9 +38,7 @@ struct InputFixture {
         snapshot.downbeatIndices = {0, 4, 8};
         view.resize(W, H);
         view.setSnapshot(snapshot);
-        view.onEdit = [this](const EditState &before, const EditState &after, const QString &name) {
-            edits.append({before, after, name});
-        };
+        view.onEdit = [this](const BeatMapEdit &edit) { edits.append({edit.before, edit.after, edit.actionName}); };
         view.onPosition = [this](double) { ++positionReports; };
         view.show();
     }

@@ -1,4 +1,4 @@
-#include "waveform/TimelineAxis.h"
+#include "timeline/AxisGeometry.h"
 #include "waveform/WaveformView.h"
 
 #include <QTest>
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(view.zoom(), 1.0);
         QCOMPARE(view.viewStart(), 0.0);
         QCOMPARE(reports, 0);
-        QVERIFY(!view.hasAnalysis());
+        QVERIFY(!view.timeAxis().hasAnalysis());
         QCOMPARE(view.axisGeometry().duration, 0.0);
     }
 

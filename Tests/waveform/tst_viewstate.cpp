@@ -141,9 +141,7 @@ private slots:
         view.setPlayhead(15);
         view.setSelectedBeatIndices({1});
         bool edited = false;
-        view.onEdit = [&](const WaveformView::EditState &, const WaveformView::EditState &, const QString &) {
-            edited = true;
-        };
+        view.onEdit = [&](const BeatMapEdit &) { edited = true; };
         const WaveformView::EditState state{{1, 2, 3}, 1.5, 9, {0, 2}, 2};
         view.apply(state);
         QCOMPARE(view.editState(), state); // the stored bars override the re-laid ones

@@ -40,11 +40,6 @@ private:
 
 constexpr std::array meterDenominators{1, 2, 4, 8, 16, 32};
 
-QString meterText(int numerator, int denominator)
-{
-    return QString::number(numerator) + u'/' + QString::number(denominator);
-}
-
 // The pieces of `text` between `separator`s that parse; the others are skipped.
 template <typename Parse>
 auto parsedPieces(const QString &text, QChar separator, Parse parse)
@@ -150,7 +145,7 @@ void SCORELOOMAppDelegate::updateCounters(double seconds)
         barField->setText(QString::number(position->bar));
     if (beatField && !isCounterBeingEdited(beatField))
         beatField->setText(QString::number(position->beat));
-    const std::optional<double> local = beatmap::localTempo(waveform->beats(), seconds, meterDenominator);
+    const std::optional<double> local = beatmap::localTempo(waveform->beats(), seconds, waveform->meterDenominator());
     if (local && tempo && !isCounterBeingEdited(tempo))
         tempo->setText(QString::asprintf("%.1f", *local));
 }
@@ -196,7 +191,7 @@ void SCORELOOMAppDelegate::commitTempo()
             updateCounters(waveform->playhead());
         return;
     }
-    if (!waveform->applyManualTempo(*bpm, meterDenominator)) {
+    if (!waveform->applyManualTempo(*bpm, waveform->meterDenominator())) {
         // Only an empty trim range refuses a tempo in range.
         status->setStringValue(QStringLiteral("Tempo not applied · the trim range is empty"));
         updateCounters(waveform->playhead());
@@ -215,22 +210,17 @@ void SCORELOOMAppDelegate::commitMeter()
                            meterDenominators.end();
     if (!valid || !waveform) {
         status->setStringValue(QStringLiteral("Enter a meter such as 4/4, 3/4, or 6/8"));
-        meter->setText(meterText(meterNumerator, meterDenominator));
+        meter->setText(meterText());
         return;
     }
-    const MeterDenominatorChange denominators{meterDenominator, numbers[1]};
-    meterNumerator = numbers[0];
-    meterDenominator = numbers[1];
-    // The denominator sets the length of a beat for the tempo, the counters and
-    // the export, so a change of it alone is an undoable step too.
-    meterDenominatorChangeOfEdit = denominators;
-    const WaveformView::EditState before = waveform->editState();
-    const bool recorded = waveform->changeMeter(meterNumerator);
-    if (!recorded && denominators.before != denominators.after && waveform->onEdit)
-        waveform->onEdit(before, waveform->editState(), QStringLiteral("Change Meter"));
-    meterDenominatorChangeOfEdit.reset();
-    meter->setText(meterText(meterNumerator, meterDenominator));
+    waveform->changeMeter(numbers[0], numbers[1]);
+    meter->setText(meterText());
     updateCounters(waveform->playhead());
     status->setStringValue(QStringLiteral("Meter changed to ") + meter->text());
     waveform->setFocus(Qt::OtherFocusReason);
+}
+
+QString SCORELOOMAppDelegate::meterText() const
+{
+    return QStringLiteral("%1/%2").arg(waveform->meterNumerator()).arg(waveform->meterDenominator());
 }

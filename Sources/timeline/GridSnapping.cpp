@@ -1,4 +1,4 @@
-#include "pianoroll/GridSnapping.h"
+#include "timeline/GridSnapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -123,11 +123,10 @@ QWidget *SCORELOOMAppDelegate::buildInterface()
         if (controller)
             controller->redrawNoteEditors();
     };
-    waveform->onEdit = [controller](const WaveformView::EditState &before, const WaveformView::EditState &after,
-                                    const QString &name) {
+    waveform->onEdit = [controller](const BeatMapEdit &edit) {
         if (!controller)
             return;
-        controller->registerEdit(before, after, name);
+        controller->registerEdit(edit.before, edit.after, edit.actionName);
         if (const std::optional<int> clip = controller->annotationClipIndex;
             clip && *clip >= 0 && *clip < controller->annotationClips.size()) {
             controller->annotationClips[*clip][QStringLiteral("approved")] = false;

@@ -67,32 +67,3 @@ inline BeatIndexRange beatIndexRange(const QList<double> &beats, double a, doubl
     const qsizetype first = lower - beats.begin();
     return {first, std::max(first, qsizetype(upper - beats.begin()))};
 }
-
-// What the piano roll, its lanes and the gutter read of the waveform view, and
-// the only ways they may move the axis. The waveform view implements it; the
-// editors hold a pointer to it and read it whenever they draw.
-class TimelineAxis {
-public:
-    virtual ~TimelineAxis() = default;
-
-    virtual bool hasAnalysis() const = 0;
-    virtual AxisGeometry axisGeometry() const = 0; // duration 0 without an analysis
-
-    virtual const QList<double> &axisBeats() const = 0;  // ascending
-    virtual const QSet<int> &axisBarStarts() const = 0;  // indices into axisBeats()
-    virtual QSet<int> activelyDraggedBeatIndices() const = 0;
-    virtual int axisMeterNumerator() const = 0;
-    virtual double axisTrimStart() const = 0;
-    virtual double axisTrimEnd() const = 0;
-    virtual double axisPlayhead() const = 0;                   // the edit cursor
-    virtual std::optional<double> axisPlaybackPosition() const = 0; // while playing
-    virtual bool axisIsAnalyzing() const = 0;
-    virtual double editCursorPulseOpacity() const = 0;
-    virtual double axisAlpha() const = 0; // below 1 while a fade-in runs
-
-    // Moves of the axis; each does nothing without an analysis.
-    virtual void setViewStart(double seconds) = 0;
-    virtual void setZoom(double zoom) = 0;
-    virtual void panHorizontally(double startViewStart, double dx) = 0;
-    virtual void setAxisPlayhead(double seconds) = 0;
-};

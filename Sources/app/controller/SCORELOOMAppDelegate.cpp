@@ -7,11 +7,12 @@
 #include "app/KnobHandle.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SettingsValues.h"
+#include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
+#include "timeline/TimeAxis.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
@@ -36,10 +37,9 @@ int clampedToInt(qint64 value)
 
 SCORELOOMAppDelegate::SCORELOOMAppDelegate()
 {
+    document_ = new EditDocument(this);
+    timeAxis_ = new TimeAxis(this);
     engine = new EngineClient(EngineRuntimeSearch::forThisApplication(), this);
-    accountEmailField = new QLineEdit;
-    accountPasswordField = new QLineEdit;
-    accountPasswordField->setEchoMode(QLineEdit::Password);
 
     barField = makeCounterField("1");
     beatField = makeCounterField("1");
@@ -48,8 +48,11 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     meter = makeCounterField("4/4");
 
     waveform = new DropWaveformView;
+    waveform->setDocument(document_);
+    waveform->setTimeAxis(timeAxis_);
     pianoRoll = new PianoRollView;
-    pianoRoll->waveform = waveform;
+    pianoRoll->setDocument(document_);
+    pianoRoll->timeAxis = timeAxis_;
     pianoRoll->waveformHooks = waveform;
 
     recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
@@ -73,7 +76,7 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
     if (keyboardMonitor)
         keyboardMonitor->remove();
     if (pianoRoll) {
-        pianoRoll->waveform = nullptr;
+        pianoRoll->timeAxis = nullptr;
         pianoRoll->waveformHooks = nullptr;
     }
     delete window.data();
@@ -87,7 +90,7 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
 
 QList<QWidget *> SCORELOOMAppDelegate::fixedWidgets() const
 {
-    return {accountEmailField, accountPasswordField, barField, beatField, clock, tempo, meter, waveform, pianoRoll,
+    return {barField, beatField, clock, tempo, meter, waveform, pianoRoll,
             status, progress, cancel, gainHandle, pianoRollZoomHandle, controllerLanePicker, editorDivider};
 }
 

@@ -5,7 +5,7 @@
 #include "app/EditorDividerHandle.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "model/AnalysisSnapshot.h"
-#include "model/JSONReading.h"
+#include "model/EditDocument.h"
 #include "model/NumericConversion.h"
 #include "model/UUIDText.h"
 #include "pianoroll/PianoRollView.h"
@@ -38,11 +38,6 @@ void showInWindow(QWidget *view, bool shown)
 int milliseconds(double seconds)
 {
     return static_cast<int>(numeric::roundClamped(seconds * 1000, 0, std::numeric_limits<int>::max()));
-}
-
-QString stringOr(const QJsonValue &value, const QString &fallback)
-{
-    return value.isString() ? value.toString() : fallback;
 }
 
 // Progress of an analysis or normalisation: the status line, the activity row's
@@ -112,7 +107,7 @@ void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &err
     }
     // A job that ended without a snapshot of its own must not go on with the
     // previous analysis: the waveform may still hold an older one.
-    if (!controller.activeAnalysisBuiltSnapshot)
+    if (!controller.activeAnalysisBuiltSnapshot())
         return;
     if (controller.annotationClipIndex) {
         controller.presentAnnotationNotes();
@@ -199,7 +194,7 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
 
     const QUuid job = QUuid::createUuid();
     activeAnalysisID = job;
-    activeAnalysisBuiltSnapshot = false;
+    activeAnalysisBuiltSnapshot_ = false;
 
     // A cloud transcription that is going to run detects the beats itself, so
     // the local analysis then only loads the waveform.
@@ -224,7 +219,7 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
     const QPointer<SCORELOOMAppDelegate> weak(this);
     engine->run(
         EngineRequest::analyze(source.toLocalFile(), activeAnalysisDetectsBeats),
-        [weak, job](const QJsonObject &event) {
+        [weak, job](const EngineEvent &event) {
             if (isCurrentAnalysis(weak, job))
                 weak->handle(event);
         },
@@ -236,37 +231,41 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
     scheduleStartupChecks(*this, job);
 }
 
-void SCORELOOMAppDelegate::handle(const QJsonObject &event)
+void SCORELOOMAppDelegate::handle(const EngineEvent &event)
 {
-    const QJsonValue kind = event.value(QLatin1String("event"));
-    if (kind == QJsonValue(QStringLiteral("progress"))) {
-        showJobProgress(*this, json::number(event.value(QLatin1String("value"))).value_or(0),
-                        stringOr(event.value(QLatin1String("message")), QStringLiteral("Analyzing…")));
-    } else if (kind == QJsonValue(QStringLiteral("result"))) {
-        const QJsonValue result = event.value(QLatin1String("result"));
-        const std::optional<AnalysisSnapshot> snapshot =
-            result.isObject() ? AnalysisSnapshot::fromEventResult(result.toObject()) : std::nullopt;
-        if (!snapshot) {
-            status->setStringValue(QStringLiteral("The engine returned incomplete analysis data"));
-            return;
-        }
-        waveform->setSnapshot(*snapshot);
-        activeAnalysisBuiltSnapshot = true;
-        applyDurationSafeguards(*snapshot);
-        pianoRoll->update();
-        if (activeAnalysisDetectsBeats) {
-            tempo->setText(QString::asprintf("%.1f", snapshot->bpm));
-            status->setStringValue(QString::number(snapshot->beats.size())
-                                   + QStringLiteral(" beats detected · ready for editing"));
-        } else {
-            tempo->setText(QStringLiteral("—"));
-            status->setStringValue(QStringLiteral("Waveform ready"));
-        }
-        updateCounters(0);
-    } else if (kind == QJsonValue(QStringLiteral("error"))) {
-        const QJsonValue message = event.value(QLatin1String("error")).toObject().value(QLatin1String("message"));
-        status->setStringValue(stringOr(message, QStringLiteral("Analysis failed")));
+    switch (event.kind) {
+    case EngineEvent::Kind::progress:
+        showJobProgress(*this, event.value.value_or(0), event.message.value_or(QStringLiteral("Analyzing…")));
+        break;
+    case EngineEvent::Kind::result:
+        finishAnalysis(event);
+        break;
+    case EngineEvent::Kind::error:
+        status->setStringValue(event.message.value_or(QStringLiteral("Analysis failed")));
+        break;
     }
+}
+
+void SCORELOOMAppDelegate::finishAnalysis(const EngineEvent &event)
+{
+    const std::optional<AnalysisSnapshot> snapshot = event.analysisSnapshot();
+    if (!snapshot) {
+        status->setStringValue(QStringLiteral("The engine returned incomplete analysis data"));
+        return;
+    }
+    waveform->setSnapshot(*snapshot);
+    activeAnalysisBuiltSnapshot_ = true;
+    applyDurationSafeguards(*snapshot);
+    pianoRoll->update();
+    if (activeAnalysisDetectsBeats) {
+        tempo->setText(QString::asprintf("%.1f", snapshot->bpm));
+        status->setStringValue(QString::number(snapshot->beats.size())
+                               + QStringLiteral(" beats detected · ready for editing"));
+    } else {
+        tempo->setText(QStringLiteral("—"));
+        status->setStringValue(QStringLiteral("Waveform ready"));
+    }
+    updateCounters(0);
 }
 
 void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBeats, bool transcribeAfterAnalysis)
@@ -285,18 +284,14 @@ void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBe
     auto deliveredOutput = std::make_shared<std::optional<QString>>();
     engine->run(
         EngineRequest::normalize(source.toLocalFile(), output),
-        [weak, job, deliveredOutput](const QJsonObject &event) {
+        [weak, job, deliveredOutput](const EngineEvent &event) {
             if (!isCurrentNormalization(weak, job))
                 return;
-            const QJsonValue kind = event.value(QLatin1String("event"));
-            if (kind == QJsonValue(QStringLiteral("progress"))) {
-                showJobProgress(*weak, json::number(event.value(QLatin1String("value"))).value_or(5),
-                                stringOr(event.value(QLatin1String("message")), QStringLiteral("Normalizing audio…")));
-            } else if (kind == QJsonValue(QStringLiteral("result"))) {
-                const QJsonValue path =
-                    event.value(QLatin1String("result")).toObject().value(QLatin1String("output_path"));
-                if (path.isString())
-                    *deliveredOutput = path.toString();
+            if (event.kind == EngineEvent::Kind::progress) {
+                showJobProgress(*weak, event.value.value_or(5),
+                                event.message.value_or(QStringLiteral("Normalizing audio…")));
+            } else if (const auto path = event.resultText(QLatin1String("output_path"))) {
+                *deliveredOutput = *path;
             }
         },
         [weak, job, output, deliveredOutput, detectBeats, transcribeAfterAnalysis](const OptionalError &error) {
@@ -326,8 +321,8 @@ void SCORELOOMAppDelegate::presentAnnotationNotes()
 {
     if (!annotationClipIndex)
         return;
-    pianoRoll->setNotes(annotationNotes);
-    annotationNotes = pianoRoll->orderedNotes();
+    // The clip's notes are shown in time order, as the review steps through them.
+    document().setNotes(pianoRoll->orderedNotes(), EditDocument::Change::loaded);
     showInWindow(pianoRoll, showsMIDIRoll);
     showInWindow(editorDivider, showsMIDIRoll);
     waveform->setAnalyzing(false);

@@ -1,6 +1,4 @@
-// The shared time axis: the only places where zoom and the left edge move.
-
-#include "waveform/WaveformView.h"
+#include "timeline/TimeAxis.h"
 
 #include "model/NumericConversion.h"
 
@@ -14,74 +12,81 @@ constexpr double viewStartTolerance = 0.0000001;
 
 } // namespace
 
-AxisGeometry WaveformView::axisGeometry() const
+using numeric::limitBetween;
+
+void TimeAxis::reset(std::optional<double> duration)
 {
-    return {snapshot_ ? snapshot_->duration : 0.0, zoom_, viewStart_, double(width())};
+    duration_ = duration;
+    zoom_ = 1;
+    viewStart_ = 0;
 }
 
-void WaveformView::setViewStart(double seconds)
+void TimeAxis::restoreViewport(double zoom, double viewStart)
 {
-    if (!snapshot_)
+    zoom_ = zoom;
+    viewStart_ = viewStart;
+}
+
+void TimeAxis::setViewStart(double seconds)
+{
+    if (!duration_)
         return;
-    const double duration = snapshot_->duration;
-    const double t = numeric::limitBetween(seconds, 0, duration - duration / zoom_);
+    const double duration = *duration_;
+    const double t = limitBetween(seconds, 0, duration - duration / zoom_);
     if (std::abs(t - viewStart_) <= viewStartTolerance)
         return;
     viewStart_ = t;
-    update();
-    if (onViewport)
-        onViewport();
+    emit viewportChanged();
 }
 
-void WaveformView::setZoom(double zoom)
+void TimeAxis::setZoom(double zoom)
 {
-    if (!snapshot_)
+    if (!duration_)
         return;
-    const double duration = snapshot_->duration;
+    const double duration = *duration_;
     std::optional<double> focus;
-    if (selectedZoomFocusTime)
-        focus = selectedZoomFocusTime();
-    const double focusTime = numeric::limitBetween(focus.value_or(playhead_), 0, duration);
-    const double middle = width() / 2.0;
-    zoom_ = numeric::limitBetween(zoom, 1, std::max(64.0, 4 * duration));
+    if (zoomFocus)
+        focus = zoomFocus();
+    const double focusTime = limitBetween(focus.value_or(playhead_), 0, duration);
+    zoom_ = limitBetween(zoom, 1, std::max(64.0, 4 * duration));
     const AxisGeometry geometry = axisGeometry();
+    const double middle = geometry.width / 2.0;
     setViewStart(focusTime - middle / std::max(geometry.width, 1.0) * geometry.span());
-    if (onViewport)
-        onViewport();
+    emit viewportChanged();
 }
 
-void WaveformView::panHorizontally(double startViewStart, double dx)
+void TimeAxis::panHorizontally(double startViewStart, double dx)
 {
-    if (!snapshot_ || !(zoom_ > 1))
+    if (!duration_ || !(zoom_ > 1))
         return;
     const AxisGeometry geometry = axisGeometry();
     setViewStart(startViewStart - dx * geometry.span() / std::max(geometry.width, 1.0));
 }
 
-void WaveformView::centerEditCursor()
+void TimeAxis::centerEditCursor()
 {
-    if (!snapshot_ || !(zoom_ > 1))
+    if (!duration_ || !(zoom_ > 1))
         return;
     setViewStart(playhead_ - axisGeometry().span() / 2);
 }
 
-void WaveformView::centerEditCursorIfOffscreen()
+void TimeAxis::centerEditCursorIfOffscreen()
 {
-    if (!snapshot_ || !(zoom_ > 1))
+    if (!duration_ || !(zoom_ > 1))
         return;
     const AxisGeometry geometry = axisGeometry();
     if (!geometry.isVisible(playhead_))
         setViewStart(playhead_ - geometry.span() / 2);
 }
 
-void WaveformView::followPlaybackIfNeeded()
+void TimeAxis::followPlaybackIfNeeded()
 {
-    if (!snapshot_ || !playbackPosition_ || !(zoom_ > 1))
+    if (!duration_ || !playbackPosition_ || !(zoom_ > 1))
         return;
     const double position = *playbackPosition_;
     const AxisGeometry geometry = axisGeometry();
     const double span = geometry.span();
-    switch (playbackFollowMode_) {
+    switch (followMode_) {
     case PlaybackFollowMode::page:
         if (position < viewStart_ || position >= viewStart_ + span - 0.005 * span)
             setViewStart(position);
@@ -94,4 +99,17 @@ void WaveformView::followPlaybackIfNeeded()
         }
         break;
     }
+}
+
+void TimeAxis::setPlayhead(double seconds)
+{
+    playhead_ = seconds;
+    emit playheadChanged();
+}
+
+void TimeAxis::setPlaybackPosition(std::optional<double> seconds)
+{
+    playbackPosition_ = seconds;
+    followPlaybackIfNeeded();
+    emit playbackPositionChanged();
 }
