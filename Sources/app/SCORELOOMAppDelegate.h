@@ -2,6 +2,8 @@
 
 #include "model/EditCommand.h"
 #include "model/MIDINotePreview.h"
+#include "model/PedalEvent.h"
+#include "model/ScoreloomError.h"
 #include "services/EngineEvent.h"
 #include "services/SourceProfile.h"
 #include "waveform/WaveformView.h"
@@ -190,9 +192,36 @@ public:
     // Shows the annotation clip under review once its analysis has completed.
     void presentAnnotationNotes();
 
+    // ---- Transcription (AppDelegate+Transcription.cpp) ----
+
+    // Turns the analysed `source` into notes and pedal events over the trim
+    // range. Refused silently without an analysis, while the engine is busy or
+    // over an empty range; outcomes go to the status line.
+    void beginPitchPreview(const QUrl &source, bool detectCloudBeats);
+    // Applies one event of the current transcription job; `offset` is the
+    // trim start, added to every time the job returns.
+    void handlePitchPreview(const EngineEvent &event, double offset);
+    // Where a transcription runs: from the trim start to the earlier of the
+    // trim end and the duration.
+    struct TrimRange {
+        double start = 0;
+        double end = 0;
+    };
+    TrimRange transcriptionTrimRange() const;
+
+    // ---- Note editing (AppDelegate+NoteEditing.cpp) ----
+
+    // Puts the roll into note editing for the project: its pitch rows and the
+    // handlers that record note edits and follow the selection. Does nothing
+    // while a review clip is open.
+    void enableProjectAnnotationEditing();
+    // Hands the document's notes to the instrument while it plays.
+    void refreshAUPreviewAfterEdit();
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
+    std::optional<QUuid> activePreviewID;
     bool activeAnalysisDetectsBeats = true;
     std::optional<QUuid> activeNormalizationID;
     bool activeAnalysisTranscribes = true;
@@ -233,6 +262,10 @@ public:
     QUrl editedSourceURL;     // temporary, deleted at quit
     QUrl audioSaveURL;
     QUrl exportedMIDIURL;
+    // The transcription as generated, kept for the diagnostic report.
+    QList<MIDINotePreview> generatedDiagnosticNotes;
+    QList<PedalEvent> generatedDiagnosticPedals;
+    std::optional<QDateTime> generatedDiagnosticDate;
     std::optional<QJsonObject> pendingTranscriptionProject;
     bool pendingNewProjectSetup = false;
     QPointer<QMenu> recentProjectsMenu; // fixed, titled "Open Recent"
@@ -268,6 +301,13 @@ private:
     void readSettings();
     QList<QWidget *> fixedWidgets() const;
     void finishAnalysis(const EngineEvent &event);
+    void completePitchPreview(const std::optional<ScoreloomError> &error);
+    void applyPitchPreviewResult(const QJsonObject &result, double offset);
+    // Fades in those of `views` the window shows.
+    void fadeInPlaced(const QList<QWidget *> &views);
+    void projectNotesChanged(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after,
+                             const QString &name);
+    void noteSelectionMoved(double seconds);
 
     EditDocument *document_ = nullptr; // fixed, a child of the controller
     TimeAxis *timeAxis_ = nullptr;     // fixed, a child of the controller

@@ -46,6 +46,14 @@ bool PianoRollView::hasAnalysis() const
 
 PianoRollView::~PianoRollView() = default;
 
+QList<int> PianoRollView::melodicAnnotationPitches()
+{
+    QList<int> pitches;
+    for (int pitch = 21; pitch <= 108; ++pitch)
+        pitches.append(pitch);
+    return pitches;
+}
+
 QList<int> PianoRollView::defaultAnnotationPitches()
 {
     return {35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 55, 57};

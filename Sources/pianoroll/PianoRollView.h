@@ -68,6 +68,7 @@ public:
 
     static constexpr double minimumAnnotationDuration = 0.02;
     static QList<int> defaultAnnotationPitches(); // the drum rows
+    static QList<int> melodicAnnotationPitches(); // 21...108
 
     // The document whose notes are shown and edited; until the owner sets
     // one, the roll keeps its own. Not owned.

@@ -2,8 +2,12 @@
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
 
+#include <QMainWindow>
+#include <QSet>
+#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,9 +39,36 @@ private slots:
     {
         SCORELOOMAppDelegate controller;
         controller.applicationDidFinishLaunching();
-        controller.analyze(QUrl::fromLocalFile(recording), true, true, true, true);
+        controller.analyze(QUrl::fromLocalFile(recording), true, true, false, true);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.activeAnalysisID, 60000);
         checkAnalysis(controller);
+    }
+
+    // The road of a file: analysed, transcribed, its notes in the roll.
+    void theRecordingBecomesNotesInTheRoll()
+    {
+        SCORELOOMAppDelegate controller;
+        controller.applicationDidFinishLaunching();
+        controller.analyze(QUrl::fromLocalFile(recording), true, true, true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.activeAnalysisID && !controller.activePreviewID
+                                     && !controller.engine->isBusy(),
+                                 120000);
+
+        const QList<MIDINotePreview> &notes = controller.pianoRoll->notes();
+        QVERIFY2(notes.size() >= 40 && notes.size() <= 70, qPrintable(controller.status->stringValue()));
+        QCOMPARE(controller.status->stringValue(),
+                 QStringLiteral("MIDI preview ready · %1 notes detected").arg(notes.size()));
+        // The pitches the example plays: its broken chords and its melody.
+        const QSet<int> played{41, 43, 45, 48, 50, 52, 55, 57, 59, 60, 64, 71, 72, 74, 76, 77, 79};
+        const auto heard = std::count_if(notes.begin(), notes.end(),
+                                         [&](const MIDINotePreview &note) { return played.contains(note.pitch); });
+        QVERIFY2(heard >= notes.size() * 9 / 10, qPrintable(QString::number(heard)));
+        QVERIFY(controller.pianoRoll->annotationMode);
+        QCOMPARE(controller.generatedDiagnosticNotes, notes);
+
+        // A picture of the window for a person to look at, in the build tree.
+        controller.window->resize(1120, 720);
+        QVERIFY(controller.window->grab().save(QStringLiteral("transcribed-example.png")));
     }
 
     void normalisedCopyOfTheRecordingIsAnalysed()
@@ -45,7 +76,7 @@ private slots:
         SCORELOOMAppDelegate controller;
         controller.applicationDidFinishLaunching();
         controller.normalizesWaveform = true;
-        controller.analyze(QUrl::fromLocalFile(recording), true, true, true, true);
+        controller.analyze(QUrl::fromLocalFile(recording), true, true, false, true);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.activeNormalizationID && !controller.activeAnalysisID
                                      && !controller.engine->isBusy(),
                                  60000);
@@ -69,8 +100,9 @@ private:
         QVERIFY2(qAbs(snapshot->bpm - 96) < 2, qPrintable(QString::number(snapshot->bpm)));
         QVERIFY2(snapshot->beats.size() >= 32, qPrintable(QString::number(snapshot->beats.size())));
 
+        // Analysed alone, it waits for the user to start the transcription.
         QCOMPARE(controller.status->stringValue(),
-                 QString::number(snapshot->beats.size()) + QStringLiteral(" beats detected · ready for editing"));
+                 QStringLiteral("Waveform ready · press Transcribe when you are ready"));
         // The counters show the start of the recording.
         QCOMPARE(controller.clock->text(), QStringLiteral("00:00:00"));
         QVERIFY2(qAbs(controller.tempo->text().toDouble() - 96) < 2, qPrintable(controller.tempo->text()));

@@ -71,7 +71,8 @@ public:
 
     bool isIdle() const
     {
-        return !controller.engine->isBusy() && !controller.activeAnalysisID && !controller.activeNormalizationID;
+        return !controller.engine->isBusy() && !controller.activeAnalysisID && !controller.activeNormalizationID
+               && !controller.activePreviewID;
     }
 
     bool showsJob() const { return controller.progress->isVisible() && controller.cancel->isVisible(); }
@@ -178,14 +179,16 @@ private slots:
 
         const QString review = QStringLiteral("Annotation 1/1 · green agreement · orange v8 · purple v9 · blue edited");
         // profile, cloud allowed, in review, project pending, transcribe | beats, clears, status
-        QTest::newRow("offline, transcription to come")
-            << "piano" << true << false << false << true << true << true << beatsDetected;
+        QTest::newRow("offline, transcription follows")
+            << "piano" << true << false << false << true << true << true
+            << "No notes detected for MIDI preview"; // the fake engine's preview holds no notes
         QTest::newRow("offline, no transcription")
             << "guitar" << false << false << false << false << true << true << waveformReadyHint;
         QTest::newRow("offline, project pending")
             << "piano" << false << false << true << false << true << true << beatsDetected;
-        QTest::newRow("cloud conversion to come")
-            << "drums" << true << false << false << true << false << true << "Waveform ready";
+        QTest::newRow("cloud conversion follows, no account")
+            << "drums" << true << false << false << true << false << true
+            << "Sign in to use Scoreloom Cloud, or choose Basic Pitch to convert offline.";
         QTest::newRow("cloud without cloud conversion")
             << "drums" << false << false << false << true << true << false << waveformReadyHint;
         QTest::newRow("catalog model without cloud conversion")

@@ -97,7 +97,8 @@ bool isCurrentNormalization(const QPointer<SCORELOOMAppDelegate> &controller, co
     return controller && controller->activeNormalizationID == job;
 }
 
-void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &error)
+void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &error, const QUrl &source,
+                      bool detectBeats)
 {
     controller.activeAnalysisID.reset();
     showJobEnded(controller);
@@ -113,11 +114,14 @@ void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &err
         controller.presentAnnotationNotes();
         return;
     }
-    // An opened project is restored by the project workflow, and the
-    // transcription starts itself, once their topics exist; neither ends
-    // with the "press Transcribe" hint.
-    if (controller.pendingTranscriptionProject || controller.activeAnalysisTranscribes)
+    // An opened project is restored by the project workflow once its topic
+    // exists.
+    if (controller.pendingTranscriptionProject)
         return;
+    if (controller.activeAnalysisTranscribes) {
+        controller.beginPitchPreview(source, detectBeats);
+        return;
+    }
     controller.status->setStringValue(QStringLiteral("Waveform ready · press Transcribe when you are ready"));
 }
 
@@ -223,9 +227,9 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
             if (isCurrentAnalysis(weak, job))
                 weak->handle(event);
         },
-        [weak, job](const OptionalError &error) {
+        [weak, job, source, detectBeats](const OptionalError &error) {
             if (isCurrentAnalysis(weak, job))
-                completeAnalysis(*weak, error);
+                completeAnalysis(*weak, error, source, detectBeats);
         },
         0);
     scheduleStartupChecks(*this, job);

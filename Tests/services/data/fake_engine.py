@@ -79,6 +79,29 @@ def huge_stderr():
     sys.exit(3)
 
 
+# Times from the start of the audio the engine was given, as a preview reports them.
+PREVIEW = {
+    "notes": [
+        {"id": "n1", "start": 1.0, "end": 1.5, "pitch": 60, "velocity": 90},
+        {"id": "n2", "start": 0.25, "end": 0.75, "pitch": 64, "velocity": 70},
+        {"id": "bad", "start": 2.0, "pitch": 61},
+    ],
+    "pedal_events": [
+        {"time": 0.5, "value": 200},
+        {"time": 0.1, "value": -5},
+        {"value": 64},
+        {"time": 1.5, "value": 1e300},
+        {"time": 1.0, "value": "127"},
+    ],
+}
+
+
+def preview(delay=0.0):
+    write(event("progress", value=40, message="Transcribing notes…"))
+    time.sleep(delay)
+    write(event("result", result=PREVIEW))
+
+
 BEHAVIOURS = {
     "result": lambda: write(PROGRESS + RESULT),
     "split": lambda: in_pieces(PROGRESS[:5], PROGRESS[5:20], PROGRESS[20:], RESULT[:10], RESULT[10:]),
@@ -104,6 +127,11 @@ BEHAVIOURS = {
     "normalize_elsewhere": lambda: normalize(reported=REQUEST["source_path"]),
     "normalize_no_output": lambda: (write(event("progress", value=60)), write(event("result", result={}))),
     "normalize_failing": normalize_failing,
+    "preview": preview,
+    "slow_preview": lambda: preview(delay=0.6),
+    "preview_no_notes": lambda: write(event("result", result={"notes": []})),
+    "preview_error": lambda: (write(event("error", error={"message": "Model weights missing"})),
+                              os.write(2, b"Model weights missing"), sys.exit(2)),
     "environment": lambda: write(event("result", result={"environment": dict(os.environ), "cwd": os.getcwd()})),
 }
 
