@@ -36,6 +36,38 @@ std::function<QString()> countingIDs()
     return [next = 0]() mutable { return QStringLiteral("new%1").arg(++next); };
 }
 
+void addCountingColumns()
+{
+    QTest::addColumn<Notes>("notes");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("selectionAfter");
+    QTest::addColumn<int>("count");
+}
+
+// Runs a command that reports a count on the current row and checks what it
+// gave back; a count of 0 must hand the notes back untouched.
+NoteEditResult runCountingRow(NoteEditResult (*command)(const Notes &, const QSet<QString> &),
+                              const QString &actionName)
+{
+    QFETCH(Notes, notes);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, selectionAfter);
+    QFETCH(int, count);
+    const NoteEditResult result = command(notes, idSet(selected));
+    [&] {
+        QCOMPARE(result.count, count);
+        QCOMPARE(result.changed, count > 0);
+        QCOMPARE(spans(result.notes), after);
+        QCOMPARE(result.selection, idSet(selectionAfter));
+        QCOMPARE(result.actionName, count > 0 ? actionName : QString());
+        if (count == 0)
+            QCOMPARE(result.notes, notes);
+    }();
+    return result;
+}
+
 } // namespace
 
 class TestNoteEditMerging : public QObject {
@@ -44,11 +76,7 @@ class TestNoteEditMerging : public QObject {
 private slots:
     void overlaps_data()
     {
-        QTest::addColumn<Notes>("notes");
-        QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QStringList>("selectionAfter");
-        QTest::addColumn<int>("count");
+        addCountingColumns();
         QTest::newRow("cut at a later onset of another pitch")
             << Notes{note("A", 0, 1, 60), note("B", 0.5, 1.5, 64)} << QStringList{"A", "B"}
             << QStringList{"A 0-0.5", "B 0.5-1.5"} << QStringList{"A", "B"} << 1;
@@ -77,28 +105,12 @@ private slots:
     }
     void overlaps()
     {
-        QFETCH(Notes, notes);
-        QFETCH(QStringList, selected);
-        QFETCH(QStringList, after);
-        QFETCH(QStringList, selectionAfter);
-        QFETCH(int, count);
-        const NoteEditResult result = removeSelectedNoteOverlaps(notes, idSet(selected));
-        QCOMPARE(result.count, count);
-        QCOMPARE(result.changed, count > 0);
-        QCOMPARE(spans(result.notes), after);
-        QCOMPARE(result.selection, idSet(selectionAfter));
-        QCOMPARE(result.actionName, count > 0 ? QStringLiteral("Remove Note Overlaps") : QString());
-        if (count == 0)
-            QCOMPARE(result.notes, notes);
+        runCountingRow(removeSelectedNoteOverlaps, QStringLiteral("Remove Note Overlaps"));
     }
 
     void unify_data()
     {
-        QTest::addColumn<Notes>("notes");
-        QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QStringList>("selectionAfter");
-        QTest::addColumn<int>("count");
+        addCountingColumns();
         QTest::newRow("two into the first")
             << Notes{note("a", 0, 1), note("b", 2, 3)} << QStringList{"a", "b"} << QStringList{"a 0-3"}
             << QStringList{"a"} << 1;
@@ -122,22 +134,9 @@ private slots:
     }
     void unify()
     {
-        QFETCH(Notes, notes);
-        QFETCH(QStringList, selected);
-        QFETCH(QStringList, after);
-        QFETCH(QStringList, selectionAfter);
-        QFETCH(int, count);
-        const NoteEditResult result = unifySelectedNotesByPitch(notes, idSet(selected));
-        QCOMPARE(result.count, count);
-        QCOMPARE(result.changed, count > 0);
-        QCOMPARE(spans(result.notes), after);
-        QCOMPARE(result.selection, idSet(selectionAfter));
-        if (count > 0) {
-            QCOMPARE(result.actionName, QStringLiteral("Unify Notes by Pitch"));
+        const NoteEditResult result = runCountingRow(unifySelectedNotesByPitch, QStringLiteral("Unify Notes by Pitch"));
+        if (result.changed)
             QCOMPARE(result.selectionTime, selectedNoteAnchorTime(result.notes, result.selection));
-        } else {
-            QCOMPARE(result.notes, notes);
-        }
     }
 
     void unifyBendCurves_data()
