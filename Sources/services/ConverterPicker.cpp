@@ -80,7 +80,8 @@ ConverterPicker::ConverterPicker(QWidget *parent, const QList<SourceProfile> &pr
     scrollArea_->viewport()->setAutoFillBackground(false);
     scrollArea_->setWidget(makeGrid(profiles, models));
 
-    confirm_ = new QPushButton(sourceName ? QStringLiteral("Analyze & Transcribe") : QStringLiteral("Use Model"), this);
+    // A button title doubles "&", which would otherwise mark a mnemonic.
+    confirm_ = new QPushButton(sourceName ? QStringLiteral("Analyze && Transcribe") : QStringLiteral("Use Model"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
 
     auto *column = new QVBoxLayout(this);

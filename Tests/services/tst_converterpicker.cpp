@@ -176,7 +176,7 @@ private slots:
 
         auto cancelled = std::make_shared<Outcome>();
         picker = openPicker(builtInConverterOffer().profiles, Kind::drums, "take.wav", cancelled);
-        QCOMPARE(picker->confirmButton()->text(), QStringLiteral("Analyze & Transcribe"));
+        QCOMPARE(picker->confirmButton()->text(), QStringLiteral("Analyze && Transcribe")); // "&" doubled in a button title
         QCOMPARE(picker->subtitle(), QStringLiteral("take.wav · Cloud converters upload the selected audio."));
         QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
         QCOMPARE(cancelled->calls, 1);
