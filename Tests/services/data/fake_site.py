@@ -1,0 +1,106 @@
+"""A loopback HTTPS stand-in for the product web site.
+
+Usage: fake_site.py CERT KEY ROOT. Prints the port it listens on, then serves:
+  /files/<path>          the file ROOT/<path> with its length, 200
+  /unannounced/<path>    the same body without a Content-Length header
+  /redirect/<path>       302 to /files/<path>
+  /status/<code>/<path>  an empty answer with that status
+  /announced-large/<path> a Content-Length of 1,000,000, then nothing for 30 s
+  /trickle/<path>        200, then one byte every 0.1 s for 30 s
+"""
+
+import http.server
+import os
+import ssl
+import sys
+import time
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    root = "."
+
+    def log_message(self, *arguments):
+        pass
+
+    def do_GET(self):
+        _, kind, rest = self.path.split("/", 2)
+        getattr(self, "serve_" + kind.replace("-", "_"), self.serve_missing)(rest)
+
+    def serve_missing(self, _rest):
+        self.answer(404, b"")
+
+    def answer(self, status, body, headers=(), announce=True):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        if announce:
+            self.send_header("Content-Length", str(len(body)))
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
+    def body_of(self, rest):
+        with open(os.path.join(self.root, rest), "rb") as file:
+            return file.read()
+
+    def serve_files(self, rest):
+        self.answer(200, self.body_of(rest))
+
+    def serve_unannounced(self, rest):
+        self.close_connection = True
+        self.answer(200, self.body_of(rest), announce=False)
+
+    def serve_redirect(self, rest):
+        self.answer(302, b"", headers=[("Location", "/files/" + rest)])
+
+    def serve_status(self, rest):
+        code = int(rest.split("/", 1)[0])
+        self.send_response(code)
+        if code not in (204, 304):
+            self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def serve_announced_large(self, _rest):
+        self.send_response(200)
+        self.send_header("Content-Length", "1000000")
+        self.end_headers()
+        self.wfile.flush()
+        self.stall(30)
+
+    def serve_trickle(self, _rest):
+        self.close_connection = True
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        try:
+            for _ in range(300):
+                self.wfile.write(b" ")
+                self.wfile.flush()
+                time.sleep(0.1)
+        except OSError:
+            pass
+
+    def stall(self, seconds):
+        try:
+            time.sleep(seconds)
+        except OSError:
+            pass
+
+
+def main():
+    certificate, key, root = sys.argv[1:4]
+    Handler.root = root
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
