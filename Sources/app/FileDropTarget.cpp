@@ -1,34 +1,12 @@
 #include "app/FileDropTarget.h"
 
-#include <QMimeDatabase>
+#include "documents/OpenedFileRouting.h"
+
+#include <QFileInfo>
 
 namespace DroppedFiles {
 
-namespace {
-
-bool isRecordingType(const QMimeType &type)
-{
-    const QString name = type.name();
-    if (name == QLatin1String("audio/midi") || type.inherits(QStringLiteral("audio/midi")))
-        return false;
-    return name.startsWith(QLatin1String("audio/")) || name.startsWith(QLatin1String("video/"));
-}
-
-} // namespace
-
-bool isAudioOrVideoFile(const QString &path)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    if (isRecordingType(type))
-        return true;
-    for (const QString &ancestor : type.allAncestors()) {
-        if (isRecordingType(QMimeDatabase().mimeTypeForName(ancestor)))
-            return true;
-    }
-    return false;
-}
-
-std::optional<QUrl> mediaFileToImport(const QMimeData *data)
+std::optional<QUrl> fileToOpen(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return std::nullopt;
@@ -39,7 +17,10 @@ std::optional<QUrl> mediaFileToImport(const QMimeData *data)
         if (!url.isLocalFile() || url.toLocalFile().isEmpty())
             return std::nullopt;
     }
-    if (!isAudioOrVideoFile(urls.first().toLocalFile()))
+    const QString path = urls.first().toLocalFile();
+    const OpenedFileKind kind = routeOpenedFile(path);
+    // A project package is a folder; any other folder is no file to open.
+    if (kind == OpenedFileKind::unsupported || (kind == OpenedFileKind::sourceMedia && QFileInfo(path).isDir()))
         return std::nullopt;
     return urls.first();
 }

@@ -9,18 +9,16 @@
 
 namespace DroppedFiles {
 
-// Whether the file is a recording: audio or video by its name or, when the name
-// says nothing, by its content. MIDI files are not recordings.
-bool isAudioOrVideoFile(const QString &path);
-
 // The file a drop hands over: the first dropped address, when every dropped
-// address is a local file and that first file is audio or video. Further files
-// are ignored. Text, web addresses and other files give nothing.
-std::optional<QUrl> mediaFileToImport(const QMimeData *data);
+// address is a local file and that first file is a recording (audio or video
+// by its name or, when the name says nothing, its content), a project or a
+// MIDI file. Further files are ignored. Text, web addresses, folders and other
+// files give nothing.
+std::optional<QUrl> fileToOpen(const QMimeData *data);
 
 } // namespace DroppedFiles
 
-// Makes a view accept an audio or video file dropped onto it and hand the file to
+// Makes a view accept a file to open dropped onto it and hand the file to
 // `onFile`. Other drags show no copy cursor and are refused.
 template <typename View>
 class FileDropTarget : public View {
@@ -38,7 +36,7 @@ protected:
 
     void dropEvent(QDropEvent *event) override
     {
-        const std::optional<QUrl> file = DroppedFiles::mediaFileToImport(event->mimeData());
+        const std::optional<QUrl> file = DroppedFiles::fileToOpen(event->mimeData());
         if (!file) {
             event->ignore();
             return;
@@ -52,7 +50,7 @@ protected:
 private:
     void acceptCopyIfDroppable(QDropEvent *event)
     {
-        if ((event->possibleActions() & Qt::CopyAction) && DroppedFiles::mediaFileToImport(event->mimeData())) {
+        if ((event->possibleActions() & Qt::CopyAction) && DroppedFiles::fileToOpen(event->mimeData())) {
             event->setDropAction(Qt::CopyAction);
             event->accept();
         } else {

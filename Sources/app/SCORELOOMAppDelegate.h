@@ -34,7 +34,10 @@ class QWidget;
 
 struct AnalysisSnapshot;
 class AnimatedStatusTextField;
+class ConverterPickerLauncher;
+class DesktopSiteClient;
 class DropWaveformView;
+class SourceImportPreparation;
 class EditDocument;
 class EngineClient;
 class TimeAxis;
@@ -209,6 +212,31 @@ public:
     };
     TrimRange transcriptionTrimRange() const;
 
+    // ---- Opening a source (AppDelegate+SourceImport.cpp) ----
+
+    // Files the desktop hands over (the command line here): the first one is
+    // opened by its kind once the window exists.
+    void openFiles(const QList<QUrl> &files);
+    // A file dropped on the waveform, opened by its kind.
+    void importDroppedFile(const QUrl &file);
+    // The readable check (waiting for a cloud placeholder), then the picker.
+    void prepareSourceForImport(const QUrl &file);
+    // The converter picker for `source`; the choice starts its conversion.
+    // `resetsNormalization`: a new source, analysed without normalisation.
+    void presentConverterSelection(const QUrl &source, bool resetsNormalization);
+    void startConversion(const QUrl &source, const SourceProfile &profile, bool resetsNormalization);
+    // The piano models switch automatic beat detection on.
+    void prepareRhythmForSelectedConverter();
+    void chooseConverterFromSettings();
+    void sourceProfileChanged();
+    // The converter picker for the current source again; a running analysis
+    // is stopped first.
+    void reanalyze();
+    void presentConverterWhenEngineStops(const QUrl &source, int attempts);
+    // Stops the running job and forgets every job identifier.
+    void cancelAnalysis();
+    bool isOpeningConverterPicker() const;
+
     // ---- Note editing (AppDelegate+NoteEditing.cpp) ----
 
     // Puts the roll into note editing for the project: its pitch rows and the
@@ -301,6 +329,7 @@ private:
     void readSettings();
     QList<QWidget *> fixedWidgets() const;
     void finishAnalysis(const EngineEvent &event);
+    void adoptSource(const QUrl &source);
     void completePitchPreview(const std::optional<ScoreloomError> &error);
     void applyPitchPreviewResult(const QJsonObject &result, double offset);
     // Fades in those of `views` the window shows.
@@ -309,8 +338,15 @@ private:
                              const QString &name);
     void noteSelectionMoved(double seconds);
 
+    void createSourceImport();
+    void showImportAlert(const QString &message, const QString &informativeText);
+
     EditDocument *document_ = nullptr; // fixed, a child of the controller
+    DesktopSiteClient *siteClient_ = nullptr;
+    ConverterPickerLauncher *pickerLauncher_ = nullptr;
+    SourceImportPreparation *importPreparation_ = nullptr;
     TimeAxis *timeAxis_ = nullptr;     // fixed, a child of the controller
     bool activeAnalysisBuiltSnapshot_ = false; // the current analysis's result reached the waveform
+    std::optional<QUrl> sourceAwaitingAdoption_; // the new source of the current analysis, until it is read
 };
 

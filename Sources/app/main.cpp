@@ -2,6 +2,8 @@
 #include "app/SCORELOOMAppDelegate.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +14,11 @@ int main(int argc, char *argv[])
     delegate.installAsApplicationDelegate();
     applyBundleIcon();
 
-    // Files named on the command line are not opened: there are no project documents yet.
+    // Files named on the command line arrive as the desktop hands them over.
+    QList<QUrl> files;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        files.append(QUrl::fromLocalFile(QFileInfo(arguments[i]).absoluteFilePath()));
+    delegate.openFiles(files);
     return QApplication::exec();
 }

@@ -44,9 +44,10 @@ private slots:
     {
         QVERIFY(folder.isValid());
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Takes")));
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Song.scrlom")));
     }
 
-    void acceptsAudioAndVideoFilesOnly_data()
+    void acceptsFilesToOpenOnly_data()
     {
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<QString>("text");
@@ -67,8 +68,12 @@ private slots:
                                               << QUrl::fromLocalFile(folder.filePath(QStringLiteral("recording")));
         QTest::newRow("three files: the first") << QList<QUrl>{wave, notes, video} << QString() << wave;
         QTest::newRow("text file") << QList<QUrl>{notes} << QString() << nothing;
+        // Projects and MIDI files go to the controller, which routes them.
         QTest::newRow("MIDI file") << QList<QUrl>{file(QStringLiteral("score.mid"), "MThd\0\0\0\x06")} << QString()
-                                   << nothing;
+                                   << QUrl::fromLocalFile(folder.filePath(QStringLiteral("score.mid")));
+        QTest::newRow("project package") << QList<QUrl>{QUrl::fromLocalFile(folder.filePath(QStringLiteral("Song.scrlom")))}
+                                         << QString()
+                                         << QUrl::fromLocalFile(folder.filePath(QStringLiteral("Song.scrlom")));
         QTest::newRow("folder") << QList<QUrl>{QUrl::fromLocalFile(folder.filePath(QStringLiteral("Takes")))}
                                 << QString() << nothing;
         QTest::newRow("first file is no recording") << QList<QUrl>{notes, wave} << QString() << nothing;
@@ -79,7 +84,7 @@ private slots:
         QTest::newRow("text without address") << QList<QUrl>{} << QStringLiteral("take.wav") << nothing;
     }
 
-    void acceptsAudioAndVideoFilesOnly()
+    void acceptsFilesToOpenOnly()
     {
         QFETCH(QList<QUrl>, urls);
         QFETCH(QString, text);

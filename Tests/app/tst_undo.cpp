@@ -229,12 +229,14 @@ private slots:
         QVERIFY(!controller->undoManager()->canRedo());
     }
 
-    void analysingANewSourceClearsTheHistory()
+    // The history goes only once the new source has been read (the analysis runs).
+    void aNewSourceNotYetReadKeepsTheHistory()
     {
         editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
         QVERIFY(controller->undoManager()->canUndo());
         controller->analyze(QUrl::fromLocalFile(QStringLiteral("/nonexistent/take.wav")), true, true, false, false);
-        QVERIFY(!controller->undoManager()->canUndo());
+        QVERIFY(controller->undoManager()->canUndo());
+        controller->cancelAnalysis();
     }
 
     void editDuringReviewMarksTheClip()

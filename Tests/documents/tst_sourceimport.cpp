@@ -1,7 +1,6 @@
 #include "documents/OpenedFileRouting.h"
 #include "documents/SourceConversionPlan.h"
 #include "documents/SourceImportPreparation.h"
-#include "documents/WorkingAudioFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,47 +345,6 @@ private slots:
         QCOMPARE(routeOpenedFile(path), kind);
         const std::optional<QString> text = openedFileRefusal(kind, QUrl::fromLocalFile(path));
         QCOMPARE(text.value_or(QString()), refusal);
-    }
-
-    void workingAudioFiles()
-    {
-        QTemporaryDir temporary;
-        const auto makeFile = [&](const QString &name) {
-            QFile file(QDir(temporary.path()).filePath(name));
-            file.open(QIODevice::WriteOnly);
-            return QUrl::fromLocalFile(file.fileName());
-        };
-        WorkingAudioFiles files;
-        QCOMPARE(files.effectiveSourceURL(), QUrl());
-        files.sourceURL = makeFile("source.wav");
-        files.normalizedSourceURL = makeFile("normalized.wav");
-        files.editedSourceURL = makeFile("edited.wav");
-        QCOMPARE(files.effectiveSourceURL(), files.normalizedSourceURL);
-
-        const QUrl normalized = files.normalizedSourceURL;
-        files.removeNormalizedSource();
-        QVERIFY(!QFile::exists(normalized.toLocalFile()));
-        QCOMPARE(files.effectiveSourceURL(), files.editedSourceURL);
-
-        const QUrl edited = files.editedSourceURL;
-        files.removeEditedSource(edited);
-        QVERIFY(QFile::exists(edited.toLocalFile()));
-        QCOMPARE(files.editedSourceURL, edited);
-
-        const QUrl newer = makeFile("edited-2.wav");
-        files.removeEditedSource(newer);
-        QVERIFY(!QFile::exists(edited.toLocalFile()));
-        QCOMPARE(files.editedSourceURL, newer);
-
-        files.removeEditedSource();
-        QVERIFY(!QFile::exists(newer.toLocalFile()));
-        QCOMPARE(files.effectiveSourceURL(), files.sourceURL);
-        QVERIFY(QFile::exists(files.sourceURL.toLocalFile()));
-
-        // A copy that is already gone is forgotten all the same.
-        files.normalizedSourceURL = QUrl::fromLocalFile(QDir(temporary.path()).filePath("gone.wav"));
-        files.removeNormalizedSource();
-        QCOMPARE(files.normalizedSourceURL, QUrl());
     }
 
     void conversionStart_data()

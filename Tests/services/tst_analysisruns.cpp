@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUndoStack>
 
 namespace {
 
@@ -115,13 +116,13 @@ private slots:
         controller.waveform->setEmptyPrompt("LOADING");
         controller.clock->setText("00:03:00");
 
+        controller.registerAnnotationEdit({}, {someNote()}, QStringLiteral("Add Note Annotation"));
         controller.analyze(workspace.source, true, true, false, false);
         QVERIFY(controller.activeAnalysisID);
-        QCOMPARE(controller.sourceURL, workspace.source);
-        QVERIFY(controller.audioSaveURL.isEmpty());
-        QVERIFY(!QFile::exists(edited) && !QFile::exists(normalized));
-        QVERIFY(controller.editedSourceURL.isEmpty() && controller.normalizedSourceURL.isEmpty());
-        QVERIFY(workspace.editorWasReset());
+        // Nothing of the current source goes before the new one has been read.
+        QVERIFY(controller.sourceURL.isEmpty());
+        QVERIFY(QFile::exists(edited) && QFile::exists(normalized));
+        QVERIFY(!workspace.editorWasReset());
         QCOMPARE(workspace.status(), QStringLiteral("Starting audio analysis…"));
         QVERIFY(workspace.showsJob());
         QCOMPARE(controller.progress->value(), 1);
@@ -139,6 +140,12 @@ private slots:
 
         QVERIFY(controller.waveform->snapshot());
         QCOMPARE(controller.waveform->snapshot()->duration, 4.0);
+        QCOMPARE(controller.sourceURL, workspace.source);
+        QVERIFY(controller.audioSaveURL.isEmpty());
+        QVERIFY(!QFile::exists(edited) && !QFile::exists(normalized));
+        QVERIFY(controller.editedSourceURL.isEmpty() && controller.normalizedSourceURL.isEmpty());
+        QVERIFY(workspace.editorWasReset());
+        QVERIFY(!controller.undoManager()->canUndo()); // no step of the old source reaches the new audio
         QCOMPARE(controller.tempo->text(), QStringLiteral("120.0"));
         QCOMPARE(controller.clock->text(), QStringLiteral("00:00:00"));
         QCOMPARE(workspace.status(), waveformReadyHint);
@@ -147,6 +154,39 @@ private slots:
         QCOMPARE(controller.waveform->analysisProgress(), 37.5);
         QCOMPARE(controller.progress->value(), 38);
         QCOMPARE(controller.waveform->analysisMessage(), QStringLiteral("Analyzing audio…"));
+    }
+
+    // A file the engine cannot read leaves the current source, its working
+    // copies, its notes and its undo history as they were.
+    void anUnreadableNewSourceChangesNothing_data()
+    {
+        QTest::addColumn<QString>("behaviour");
+        QTest::newRow("error event, exit 0") << "analysis_error_exit0";
+        QTest::newRow("exit 2") << "exit2";
+        QTest::newRow("incomplete result") << "incomplete_analysis";
+    }
+
+    void anUnreadableNewSourceChangesNothing()
+    {
+        QFETCH(QString, behaviour);
+        Workspace workspace(behaviour);
+        SCORELOOMAppDelegate &controller = workspace.controller;
+        const QUrl current = QUrl::fromLocalFile(workspace.folder.filePath("current.wav"));
+        const QString edited = workspace.folder.filePath("edited.wav");
+        QVERIFY(writeFile(edited, "RIFF"));
+        controller.sourceURL = current;
+        controller.editedSourceURL = QUrl::fromLocalFile(edited);
+        workspace.fillEditor();
+        controller.registerAnnotationEdit({}, {someNote()}, QStringLiteral("Add Note Annotation"));
+
+        controller.analyze(workspace.source, true, true, true, true);
+        WAIT_UNTIL_IDLE(workspace);
+        QCOMPARE(controller.sourceURL, current);
+        QCOMPARE(controller.editedSourceURL, QUrl::fromLocalFile(edited));
+        QVERIFY(QFile::exists(edited));
+        QVERIFY(!workspace.editorWasReset());
+        QVERIFY(controller.undoManager()->canUndo());
+        QVERIFY(workspace.checkout.launches().size() == 1); // no transcription follows
     }
 
     void missingEngineEndsTheRunAtOnce()
@@ -278,7 +318,7 @@ private slots:
         QCOMPARE(workspace.status(), QStringLiteral("Working"));
         QCOMPARE(controller.activeAnalysisID, job);
         QVERIFY(!controller.activeNormalizationID);
-        QCOMPARE(controller.sourceURL, workspace.source);
+        QVERIFY(controller.sourceURL.isEmpty()); // neither source has been read
         QCOMPARE(controller.waveform->analysisProgress(), 50.0);
         QVERIFY(workspace.showsJob());
         QTest::qWait(200);

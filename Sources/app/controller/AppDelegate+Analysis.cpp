@@ -75,6 +75,7 @@ void resetEditor(SCORELOOMAppDelegate &controller)
 {
     controller.exportedMIDIURL.clear();
     controller.pianoRoll->setNotes({});
+    controller.document().setPedalEvents({}, EditDocument::Change::loaded);
     showInWindow(controller.pianoRoll, controller.showsMIDIRoll);
     showInWindow(controller.controllerLanePicker, false);
 }
@@ -180,25 +181,20 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
 {
     if (engine->isBusy())
         return;
-    if (rememberSource) {
-        // Undo steps of the previous source would put its beats and notes on the new audio.
-        clearUndoHistory();
-        removeNormalizedSource();
-        removeEditedSource();
-        audioSaveURL.clear();
-        sourceURL = source;
-        if (normalizesWaveform) {
-            // The new source replaces the old document before its normalised
-            // copy is analysed, as it would without normalisation.
-            resetEditor(*this);
-            normalizeAndAnalyze(source, detectBeats, transcribeAfterAnalysis);
-            return;
-        }
+    if (rememberSource && normalizesWaveform) {
+        // The new source replaces the old document before its normalised
+        // copy is analysed, as it would without normalisation.
+        adoptSource(source);
+        normalizeAndAnalyze(source, detectBeats, transcribeAfterAnalysis);
+        return;
     }
 
     const QUuid job = QUuid::createUuid();
     activeAnalysisID = job;
     activeAnalysisBuiltSnapshot_ = false;
+    // A new source replaces the document only once it has been read: a file
+    // no decoder reads leaves the current source and its edits as they were.
+    sourceAwaitingAdoption_ = rememberSource ? std::optional<QUrl>(source) : std::nullopt;
 
     // A cloud transcription that is going to run detects the beats itself, so
     // the local analysis then only loads the waveform.
@@ -213,7 +209,7 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
         activeAnalysisDetectsBeats = detectBeats;
     }
 
-    if (rememberSource || clearsEditor)
+    if (!rememberSource && clearsEditor)
         resetEditor(*this);
     waveform->setEmptyPrompt(QStringLiteral("DROP AUDIO OR VIDEO"));
     showJobStarted(*this, 1,
@@ -257,6 +253,8 @@ void SCORELOOMAppDelegate::finishAnalysis(const EngineEvent &event)
         status->setStringValue(QStringLiteral("The engine returned incomplete analysis data"));
         return;
     }
+    if (sourceAwaitingAdoption_)
+        adoptSource(*std::exchange(sourceAwaitingAdoption_, std::nullopt));
     waveform->setSnapshot(*snapshot);
     activeAnalysisBuiltSnapshot_ = true;
     applyDurationSafeguards(*snapshot);
@@ -270,6 +268,18 @@ void SCORELOOMAppDelegate::finishAnalysis(const EngineEvent &event)
         status->setStringValue(QStringLiteral("Waveform ready"));
     }
     updateCounters(0);
+}
+
+// The workspace's new source: undo steps, working copies and notes of the
+// previous one would otherwise reach the new audio.
+void SCORELOOMAppDelegate::adoptSource(const QUrl &source)
+{
+    clearUndoHistory();
+    removeNormalizedSource();
+    removeEditedSource();
+    audioSaveURL.clear();
+    sourceURL = source;
+    resetEditor(*this);
 }
 
 void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBeats, bool transcribeAfterAnalysis)

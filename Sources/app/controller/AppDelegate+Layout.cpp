@@ -108,10 +108,9 @@ QWidget *SCORELOOMAppDelegate::buildInterface()
     column->addWidget(makeActivity());
 
     QPointer<SCORELOOMAppDelegate> controller(this);
-    waveform->onFile = [controller](const QUrl &) {
-        // A drop ends a pending new-project setup; importing the dropped file is not built yet.
+    waveform->onFile = [controller](const QUrl &file) {
         if (controller)
-            controller->pendingNewProjectSetup = false;
+            controller->importDroppedFile(file);
     };
     waveform->onPosition = [controller](double time) {
         if (!controller)
@@ -242,6 +241,7 @@ QWidget *SCORELOOMAppDelegate::makeActivity()
     cancel->setToolTip(QStringLiteral("Cancel — Esc"));
     cancel->setFixedHeight(44);
     cancel->hide();
+    connect(cancel, &QPushButton::clicked, this, &SCORELOOMAppDelegate::cancelAnalysis);
 
     setTextColour(status, DarkLook::secondaryLabel());
 

@@ -69,6 +69,7 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
 
     readSettings();
     wireTransportCounters();
+    createSourceImport();
 }
 
 SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
