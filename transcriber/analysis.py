@@ -6,7 +6,7 @@ import math
 
 import numpy as np
 from .beats import DEFAULT_BPM, AubioTempo, OnsetEnvelope, analyze_rhythm
-from .media import Decoder
+from .media import Decoder, SampleFile
 
 PEAK_BLOCK = 64
 PEAKS_PER_SECOND = 100
@@ -76,7 +76,8 @@ def analyze(source, request, events):
     downsampler = Downsampler(rate, channels)
     tempo = AubioTempo(downsampler.rate) if detect_beats else None
     onsets = OnsetEnvelope(downsampler.rate) if detect_beats else None
-    block_peaks, mono_parts = [], []
+    block_peaks = []
+    mono = SampleFile() if detect_beats else None
     frames = 0
     leftover = np.zeros((0, channels), dtype=np.float32)
     try:
@@ -87,10 +88,10 @@ def analyze(source, request, events):
             block_peaks.append(np.abs(whole[:usable]).reshape(-1, PEAK_BLOCK * channels).max(axis=1))
             leftover = whole[usable:]
             if detect_beats:
-                mono = downsampler.feed(chunk)
-                mono_parts.append(mono)
-                tempo.feed(mono)
-                onsets.feed(mono)
+                reduced = downsampler.feed(chunk)
+                mono.append(reduced)
+                tempo.feed(reduced)
+                onsets.feed(reduced)
             seconds = frames / rate
             events.progress(5 + 75 * (1 - math.exp(-seconds / 240.0)), "Analyzing audio…")
     finally:
@@ -113,8 +114,8 @@ def analyze(source, request, events):
     }
     if detect_beats:
         events.progress(85, "Finding beats…")
-        mono = np.concatenate(mono_parts) if mono_parts else np.zeros(0, dtype=np.float32)
         bpm, confidence, beats, downbeats, downbeat_index = analyze_rhythm(mono, downsampler.rate, tempo, onsets, duration)
+        mono.close()
         result.update(bpm=bpm, confidence=confidence, beats=beats, downbeats=downbeats,
                       downbeat_index=downbeat_index)
     events.progress(100, "Analysis complete")
