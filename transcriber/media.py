@@ -50,17 +50,15 @@ class Decoder:
     """Float PCM from any media file that ffmpeg reads, in chunks of frames.
 
     By default the audio keeps its own sample rate and channels; RATE and
-    CHANNELS ask ffmpeg to convert. START and DURATION (seconds) limit it.
+    CHANNELS ask ffmpeg to convert; decoding begins at START seconds.
     Samples that are not finite numbers fail the decoding, so that no
     measurement or output ever sees one."""
 
-    def __init__(self, path, rate=None, channels=None, start=None, duration=None):
+    def __init__(self, path, rate=None, channels=None, start=None):
         arguments = ["ffmpeg", "-nostdin", "-hide_banner", "-v", "error"]
         if start:
             arguments += ["-ss", f"{start:.6f}"]
         arguments += ["-i", _ffmpeg_input(path)]
-        if duration is not None:
-            arguments += ["-t", f"{duration:.6f}"]
         arguments += ["-map", "0:a:0", "-vn", "-sn", "-dn", "-af", TIMELINE_FILTER]
         if channels:
             arguments += ["-ac", str(channels)]
@@ -138,12 +136,6 @@ class Decoder:
             self._fail()
         self._errors.close()
 
-    def read_all(self):
-        parts = list(self.chunks())
-        if not parts:
-            return np.zeros((0, self.channels), dtype=np.float32)
-        return np.concatenate(parts)
-
     def close(self):
         if self._process.poll() is None:
             self._process.kill()
@@ -152,9 +144,12 @@ class Decoder:
             self._errors.close()
 
 
+NO_SCRATCH_SPACE = "There is not enough free space in the temporary folder."
+
+
 def scratch_failure(error):
     if error.errno in (errno.ENOSPC, errno.EDQUOT):
-        return EngineError("There is not enough free space in the temporary folder.")
+        return EngineError(NO_SCRATCH_SPACE)
     return EngineError("The engine could not write to the temporary folder.")
 
 
@@ -203,3 +198,11 @@ class SampleFile:
 
     def close(self):
         self.file.close()
+
+
+def source_format(path):
+    """(sample rate, channels) of the source as it decodes, or the sentence
+    that refuses it."""
+    decoder = Decoder(path)
+    decoder.close()
+    return decoder.sample_rate, decoder.channels

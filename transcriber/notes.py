@@ -5,14 +5,14 @@ import json
 import os
 import shutil
 import subprocess
-import tempfile
 import uuid
 
 import numpy as np
 from scipy import signal
 
-from .media import Decoder, spawn
+from .media import NO_SCRATCH_SPACE, Decoder, SampleFile, scratch_file, source_format, spawn
 from .protocol import EngineError, optional_number, scaled_progress
+from .render import FOREVER_SECONDS
 
 MODEL_RATE = 22050
 MODEL_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "note_model.js")
@@ -39,34 +39,62 @@ def requested_range(request):
     return start, end
 
 
+def decode_range(source, start, end):
+    """The range as mono samples at the model's rate, in a SampleFile. The
+    channels are mixed here, which works for any number of them: their sum
+    over the square root of their count, as ffmpeg mixes stereo to mono."""
+    _, channels = source_format(source)
+    scale = np.float32(1.0 / np.sqrt(channels))
+    samples = SampleFile()
+    if start >= FOREVER_SECONDS:
+        return samples
+    wanted = int(round((min(end, FOREVER_SECONDS) - start) * MODEL_RATE))
+    decoder = Decoder(source, rate=MODEL_RATE, start=start)
+    try:
+        for chunk in decoder.chunks():
+            samples.append(chunk[:wanted - len(samples)].sum(axis=1) * scale)
+            if len(samples) >= wanted:
+                break
+    finally:
+        decoder.close()
+    samples.flush()
+    return samples
+
+
 def run_note_model(samples, report):
-    """Raw notes of the model: start, end, pitch, amplitude and per-frame bends."""
+    """Raw notes of the model: start, end, pitch, amplitude and per-frame
+    bends, in time order. The samples and the notes travel through files, so
+    no pipe ever carries more than a short progress line."""
     node = shutil.which("node")
     if node is None:
         raise EngineError("Node.js is not installed; run scripts/setup.")
     if not os.path.isdir(MODEL_PACKAGE):
         raise EngineError("The note model is not installed; run scripts/setup.")
-    with tempfile.TemporaryFile() as audio, tempfile.TemporaryFile() as errors:
-        audio.write(np.ascontiguousarray(samples, dtype="<f4").tobytes())
-        audio.seek(0)
+    with scratch_file() as outputs, scratch_file() as notes, scratch_file() as errors:
+        settings = dict(MODEL_SETTINGS, outputsFd=outputs.fileno(), notesFd=notes.fileno())
         try:
-            process = spawn([node, MODEL_SCRIPT, "-", json.dumps(MODEL_SETTINGS)], stdin=audio,
-                            stdout=subprocess.PIPE, stderr=errors, cwd=os.path.dirname(MODEL_SCRIPT))
+            process = spawn([node, MODEL_SCRIPT, json.dumps(settings)], stdin=samples.file, stdout=subprocess.PIPE,
+                            stderr=errors, pass_fds=(outputs.fileno(), notes.fileno()),
+                            cwd=os.path.dirname(MODEL_SCRIPT))
         except OSError as error:
             raise EngineError("The note model could not be started.") from error
-        notes = None
         for line in process.stdout:
             try:
-                message = json.loads(line)
-            except ValueError:
+                report(float(json.loads(line)["progress"]))
+            except (ValueError, KeyError, TypeError):
                 continue
-            if "progress" in message:
-                report(float(message["progress"]))
-            elif "notes" in message:
-                notes = message["notes"]
-        if process.wait() != 0 or not isinstance(notes, list):
+        if process.wait() != 0:
+            errors.seek(0)
+            detail = errors.read().decode("utf-8", "replace")
+            if "(ENOSPC)" in detail or "(EDQUOT)" in detail:
+                raise EngineError(NO_SCRATCH_SPACE)
             raise EngineError("The note model failed.")
-    return notes
+        notes.seek(0)
+        try:
+            for line in notes:
+                yield from json.loads(line)["notes"]
+        except (ValueError, KeyError, TypeError) as error:
+            raise EngineError("The note model failed.") from error
 
 
 def note_velocities(samples, notes):
@@ -75,13 +103,16 @@ def note_velocities(samples, notes):
     mapped so that 40 dB spans the velocity scale."""
     if not notes:
         return []
-    padded = np.concatenate((samples, np.zeros(VELOCITY_WINDOW + max(VELOCITY_FRAMES), dtype=np.float32)))
+    span = VELOCITY_WINDOW + max(VELOCITY_FRAMES)
     window = np.hanning(VELOCITY_WINDOW).astype(np.float32)
     bins = np.arange(VELOCITY_WINDOW // 2 + 1)
     levels = np.empty(len(notes))
     for i, note in enumerate(notes):
         begin = max(0, int(round(note["start"] * MODEL_RATE)) - VELOCITY_WINDOW // 4)
-        pieces = np.stack([padded[begin + shift:begin + shift + VELOCITY_WINDOW] for shift in VELOCITY_FRAMES])
+        excerpt = np.zeros(span, dtype=np.float32)
+        found = samples[begin:begin + span]
+        excerpt[:len(found)] = found
+        pieces = np.stack([excerpt[shift:shift + VELOCITY_WINDOW] for shift in VELOCITY_FRAMES])
         spectrum = np.abs(np.fft.rfft(pieces * window, axis=1)).max(axis=0)
         frequency = 440.0 * 2.0 ** ((note["pitch"] - 69) / 12.0)
         energy = 0.0
@@ -123,27 +154,26 @@ def bend_points(bends):
 def preview(source, request, events):
     start, end = requested_range(request)
     events.progress(4, "Reading audio…")
-    decoder = Decoder(source, rate=MODEL_RATE, channels=1, start=start, duration=end - start)
-    try:
-        samples = decoder.read_all()[:, 0]
-    finally:
-        decoder.close()
+    samples = decode_range(source, start, end)
     events.progress(8, "Transcribing notes…")
-    raw = run_note_model(samples, scaled_progress(events, 8, 92)) if len(samples) else []
     span = len(samples) / MODEL_RATE
-    raw = [n for n in raw if 21 <= n["pitch"] <= 108 and n["start"] < span and n["end"] > n["start"]]
+    notes, kept = [], []
+    if len(samples):
+        for note in run_note_model(samples, scaled_progress(events, 8, 92)):
+            if not (21 <= note["pitch"] <= 108 and note["start"] < span and note["end"] > note["start"]):
+                continue
+            kept.append({"start": note["start"], "pitch": note["pitch"]})
+            notes.append({
+                "id": str(uuid.uuid4()).upper(),
+                "start": round(float(note["start"]), 6),
+                "end": round(float(min(note["end"], span)), 6),
+                "pitch": int(note["pitch"]),
+                "status": "prediction",
+                "pitch_bends": bend_points(note.get("bends") or []),
+            })
     events.progress(94, "Estimating velocities…")
-    velocities = note_velocities(samples, raw)
-    notes = []
-    for note, velocity in zip(raw, velocities):
-        notes.append({
-            "id": str(uuid.uuid4()).upper(),
-            "start": round(float(note["start"]), 6),
-            "end": round(float(min(note["end"], span)), 6),
-            "pitch": int(note["pitch"]),
-            "velocity": velocity,
-            "status": "prediction",
-            "pitch_bends": bend_points(note.get("bends") or []),
-        })
+    for note, velocity in zip(notes, note_velocities(samples, kept)):
+        note["velocity"] = velocity
+    samples.close()
     events.progress(100, "Notes ready")
     return {"notes": notes, "pedal_events": []}
