@@ -10,7 +10,7 @@ from scipy import signal
 
 from transcriber.tests.damaged_media import PCM, corrupt, encode, noise_bursts, write_wav
 from transcriber.tests.engine_run import ENGINE, EngineRun, request
-from transcriber.tests.fixtures import render_piano
+from transcriber.tests.fixtures import RenderedPiecesTest
 from transcriber.tests.test_analysis import read_wav
 
 NOT_FINITE = "The audio holds samples that are not finite numbers (NaN or infinity)."
@@ -18,11 +18,22 @@ NO_SCRATCH_SPACE = "There is not enough free space in the temporary folder."
 NO_OUTPUT_SPACE = "There is not enough free space to write the output file."
 
 
-class HostileInputTest(unittest.TestCase):
+class PianoTest(RenderedPiecesTest):
+    """A test case with one short piano recording, `piano`."""
+
+    PIECES = [(100, 4)]
+    SECONDS = 10.0
+
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.TemporaryDirectory()
-        cls.piano, _ = render_piano(cls.folder.name, "piano", 100, 4, 4)
+        super().setUpClass()
+        cls.piano = cls.pieces[(100, 4)][0]
+
+
+class HostileInputTest(PianoTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
         rng = np.random.default_rng(5)
         noise = rng.standard_normal((44100 * 3, 2)) * 0.1
         cls.media = {}
@@ -39,10 +50,6 @@ class HostileInputTest(unittest.TestCase):
         add("one-hertz.wav", 1, noise[:441] * 3000, PCM)
         add("huge-rate.wav", 1 << 29, noise * 3000, PCM)
         add("low-rate.wav", 4000, noise[:4000 * 3] * 3000, PCM)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.cleanup()
 
     def output_folder(self):
         folder = tempfile.mkdtemp(dir=self.folder.name)
@@ -128,18 +135,9 @@ def can_mount_in_a_namespace():
 
 
 @unittest.skipUnless(can_mount_in_a_namespace(), "needs unshare with user namespaces")
-class FullFolderTest(unittest.TestCase):
+class FullFolderTest(PianoTest):
     """The engine run in a mount namespace where a 256 KiB tmpfs is the
     temporary folder or the output folder."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.TemporaryDirectory()
-        cls.piano, _ = render_piano(cls.folder.name, "piano", 100, 4, 4)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.cleanup()
 
     def run_on_small_folder(self, body, full):
         script = ('mount -t tmpfs -o size=256k tmpfs "$0" || exit 99; "$@"; status=$?; '
