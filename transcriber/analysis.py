@@ -11,6 +11,7 @@ from .media import Decoder, SampleFile
 PEAK_BLOCK = 64
 PEAKS_PER_SECOND = 100
 MAX_PEAKS = 30000
+PEAK_GROUP = 2048
 ANALYSIS_RATE = 11025
 
 
@@ -53,15 +54,26 @@ def peaks_at_even_times(block_peaks, frames, sample_rate):
     low = np.clip(np.floor((centres - half) / block_seconds), 0, block_peaks.size - 1).astype(int)
     high = np.clip(np.ceil((centres + half) / block_seconds), 1, block_peaks.size).astype(int)
     high = np.maximum(high, low + 1)
-    # Maximum over each [low, high) run through a sparse table of powers of two.
-    table = [block_peaks]
-    while (1 << len(table)) <= block_peaks.size:
+    result = np.empty(count)
+    for begin in range(0, count, PEAK_GROUP):
+        part = slice(begin, begin + PEAK_GROUP)
+        result[part] = run_maxima(block_peaks, low[part], high[part])
+    return result
+
+
+def run_maxima(values, low, high):
+    """The maximum of VALUES over each [low, high) run, through a sparse table
+    of powers of two over only the stretch that these runs cover."""
+    offset = int(low.min())
+    values, low, high = values[offset:int(high.max())], low - offset, high - offset
+    length = high - low
+    table = [values]
+    while (1 << len(table)) <= length.max():
         previous = table[-1]
         step = 1 << (len(table) - 1)
         table.append(np.maximum(previous[:-step], previous[step:]))
-    length = high - low
     level = np.floor(np.log2(length)).astype(int)
-    result = np.empty(count)
+    result = np.empty(len(low))
     for k in np.unique(level):
         chosen = level == k
         first, last = low[chosen], high[chosen] - (1 << k)

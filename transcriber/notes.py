@@ -1,23 +1,14 @@
 """The "preview" operation: notes with velocities and pitch bends from the
 Basic Pitch model, run by Node on the range of the source."""
 
-import json
-import os
-import shutil
-import subprocess
 import uuid
 
 import numpy as np
 from scipy import signal
 
-from .media import NO_SCRATCH_SPACE, Decoder, SampleFile, scratch_file, source_format, spawn
+from .note_model import MODEL_RATE, decode_range, run_note_model
 from .protocol import EngineError, optional_number, scaled_progress
-from .render import FOREVER_SECONDS
 
-MODEL_RATE = 22050
-MODEL_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "note_model.js")
-MODEL_PACKAGE = os.path.join(os.path.dirname(MODEL_SCRIPT), "node_modules", "@spotify", "basic-pitch")
-MODEL_SETTINGS = {"onsetThreshold": 0.6, "frameThreshold": 0.3, "minimumFrames": 5, "workers": 4}
 FRAME_SECONDS = 256 / MODEL_RATE
 VELOCITY_WINDOW = 2048
 VELOCITY_FRAMES = (0, 256, 512)
@@ -39,68 +30,11 @@ def requested_range(request):
     return start, end
 
 
-def decode_range(source, start, end):
-    """The range as mono samples at the model's rate, in a SampleFile. The
-    channels are mixed here, which works for any number of them: their sum
-    over the square root of their count, as ffmpeg mixes stereo to mono."""
-    _, channels = source_format(source)
-    scale = np.float32(1.0 / np.sqrt(channels))
-    samples = SampleFile()
-    if start >= FOREVER_SECONDS:
-        return samples
-    wanted = int(round((min(end, FOREVER_SECONDS) - start) * MODEL_RATE))
-    decoder = Decoder(source, rate=MODEL_RATE, start=start)
-    try:
-        for chunk in decoder.chunks():
-            samples.append(chunk[:wanted - len(samples)].sum(axis=1) * scale)
-            if len(samples) >= wanted:
-                break
-    finally:
-        decoder.close()
-    samples.flush()
-    return samples
-
-
-def run_note_model(samples, report):
-    """Raw notes of the model: start, end, pitch, amplitude and per-frame
-    bends, in time order. The samples and the notes travel through files, so
-    no pipe ever carries more than a short progress line."""
-    node = shutil.which("node")
-    if node is None:
-        raise EngineError("Node.js is not installed; run scripts/setup.")
-    if not os.path.isdir(MODEL_PACKAGE):
-        raise EngineError("The note model is not installed; run scripts/setup.")
-    with scratch_file() as outputs, scratch_file() as notes, scratch_file() as errors:
-        settings = dict(MODEL_SETTINGS, outputsFd=outputs.fileno(), notesFd=notes.fileno())
-        try:
-            process = spawn([node, MODEL_SCRIPT, json.dumps(settings)], stdin=samples.file, stdout=subprocess.PIPE,
-                            stderr=errors, pass_fds=(outputs.fileno(), notes.fileno()),
-                            cwd=os.path.dirname(MODEL_SCRIPT))
-        except OSError as error:
-            raise EngineError("The note model could not be started.") from error
-        for line in process.stdout:
-            try:
-                report(float(json.loads(line)["progress"]))
-            except (ValueError, KeyError, TypeError):
-                continue
-        if process.wait() != 0:
-            errors.seek(0)
-            detail = errors.read().decode("utf-8", "replace")
-            if "(ENOSPC)" in detail or "(EDQUOT)" in detail:
-                raise EngineError(NO_SCRATCH_SPACE)
-            raise EngineError("The note model failed.")
-        notes.seek(0)
-        try:
-            for line in notes:
-                yield from json.loads(line)["notes"]
-        except (ValueError, KeyError, TypeError) as error:
-            raise EngineError("The note model failed.") from error
-
-
 def note_velocities(samples, notes):
     """Velocities from the audio: the strongest of the first three harmonics in
     the first 35 ms of each note, in dB below the loudest notes of the range,
-    mapped so that 40 dB spans the velocity scale."""
+    mapped so that 40 dB spans the velocity scale. SAMPLES is read by slices
+    (an array or a SampleFile)."""
     if not notes:
         return []
     span = VELOCITY_WINDOW + max(VELOCITY_FRAMES)
@@ -156,24 +90,22 @@ def preview(source, request, events):
     events.progress(4, "Reading audio…")
     samples = decode_range(source, start, end)
     events.progress(8, "Transcribing notes…")
+    raw = list(run_note_model(samples, scaled_progress(events, 8, 92))) if len(samples) else []
     span = len(samples) / MODEL_RATE
-    notes, kept = [], []
-    if len(samples):
-        for note in run_note_model(samples, scaled_progress(events, 8, 92)):
-            if not (21 <= note["pitch"] <= 108 and note["start"] < span and note["end"] > note["start"]):
-                continue
-            kept.append({"start": note["start"], "pitch": note["pitch"]})
-            notes.append({
-                "id": str(uuid.uuid4()).upper(),
-                "start": round(float(note["start"]), 6),
-                "end": round(float(min(note["end"], span)), 6),
-                "pitch": int(note["pitch"]),
-                "status": "prediction",
-                "pitch_bends": bend_points(note.get("bends") or []),
-            })
+    raw = [n for n in raw if 21 <= n["pitch"] <= 108 and n["start"] < span and n["end"] > n["start"]]
     events.progress(94, "Estimating velocities…")
-    for note, velocity in zip(notes, note_velocities(samples, kept)):
-        note["velocity"] = velocity
+    velocities = note_velocities(samples, raw)
     samples.close()
+    notes = []
+    for note, velocity in zip(raw, velocities):
+        notes.append({
+            "id": str(uuid.uuid4()).upper(),
+            "start": round(float(note["start"]), 6),
+            "end": round(float(min(note["end"], span)), 6),
+            "pitch": int(note["pitch"]),
+            "velocity": velocity,
+            "status": "prediction",
+            "pitch_bends": bend_points(note.get("bends") or []),
+        })
     events.progress(100, "Notes ready")
     return {"notes": notes, "pedal_events": []}
