@@ -103,7 +103,11 @@ class AtomicWavWriter:
         self._folder = os.path.dirname(path)
         self._partial = None
         self._fd = self._open()
-        self._write(wav_header(sample_rate, channels, 0))
+        try:
+            self._write(wav_header(sample_rate, channels, 0))
+        except EngineError:
+            self.discard()
+            raise
 
     def _open(self):
         if ANONYMOUS_FILE_FLAG:
