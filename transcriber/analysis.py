@@ -6,11 +6,12 @@ import math
 
 import numpy as np
 from .beats import DEFAULT_BPM, AubioTempo, OnsetEnvelope, analyze_rhythm
-from .media import Decoder
+from .media import Decoder, SampleFile
 
 PEAK_BLOCK = 64
 PEAKS_PER_SECOND = 100
 MAX_PEAKS = 30000
+PEAK_GROUP = 2048
 ANALYSIS_RATE = 11025
 
 
@@ -53,15 +54,26 @@ def peaks_at_even_times(block_peaks, frames, sample_rate):
     low = np.clip(np.floor((centres - half) / block_seconds), 0, block_peaks.size - 1).astype(int)
     high = np.clip(np.ceil((centres + half) / block_seconds), 1, block_peaks.size).astype(int)
     high = np.maximum(high, low + 1)
-    # Maximum over each [low, high) run through a sparse table of powers of two.
-    table = [block_peaks]
-    while (1 << len(table)) <= block_peaks.size:
+    result = np.empty(count)
+    for begin in range(0, count, PEAK_GROUP):
+        part = slice(begin, begin + PEAK_GROUP)
+        result[part] = run_maxima(block_peaks, low[part], high[part])
+    return result
+
+
+def run_maxima(values, low, high):
+    """The maximum of VALUES over each [low, high) run, through a sparse table
+    of powers of two over only the stretch that these runs cover."""
+    offset = int(low.min())
+    values, low, high = values[offset:int(high.max())], low - offset, high - offset
+    length = high - low
+    table = [values]
+    while (1 << len(table)) <= length.max():
         previous = table[-1]
         step = 1 << (len(table) - 1)
         table.append(np.maximum(previous[:-step], previous[step:]))
-    length = high - low
     level = np.floor(np.log2(length)).astype(int)
-    result = np.empty(count)
+    result = np.empty(len(low))
     for k in np.unique(level):
         chosen = level == k
         first, last = low[chosen], high[chosen] - (1 << k)
@@ -76,7 +88,8 @@ def analyze(source, request, events):
     downsampler = Downsampler(rate, channels)
     tempo = AubioTempo(downsampler.rate) if detect_beats else None
     onsets = OnsetEnvelope(downsampler.rate) if detect_beats else None
-    block_peaks, mono_parts = [], []
+    block_peaks = []
+    mono = SampleFile() if detect_beats else None
     frames = 0
     leftover = np.zeros((0, channels), dtype=np.float32)
     try:
@@ -87,10 +100,10 @@ def analyze(source, request, events):
             block_peaks.append(np.abs(whole[:usable]).reshape(-1, PEAK_BLOCK * channels).max(axis=1))
             leftover = whole[usable:]
             if detect_beats:
-                mono = downsampler.feed(chunk)
-                mono_parts.append(mono)
-                tempo.feed(mono)
-                onsets.feed(mono)
+                reduced = downsampler.feed(chunk)
+                mono.append(reduced)
+                tempo.feed(reduced)
+                onsets.feed(reduced)
             seconds = frames / rate
             events.progress(5 + 75 * (1 - math.exp(-seconds / 240.0)), "Analyzing audio…")
     finally:
@@ -113,8 +126,8 @@ def analyze(source, request, events):
     }
     if detect_beats:
         events.progress(85, "Finding beats…")
-        mono = np.concatenate(mono_parts) if mono_parts else np.zeros(0, dtype=np.float32)
         bpm, confidence, beats, downbeats, downbeat_index = analyze_rhythm(mono, downsampler.rate, tempo, onsets, duration)
+        mono.close()
         result.update(bpm=bpm, confidence=confidence, beats=beats, downbeats=downbeats,
                       downbeat_index=downbeat_index)
     events.progress(100, "Analysis complete")

@@ -25,6 +25,10 @@ STEADY_MAX_SECONDS = 0.06
 TIGHTNESS = 100.0
 METERS = (4, 3)
 STRONG_PEAK_SHARE = 0.85
+# Below these there is no beat to report. Noise and dither measure about
+# 1.3 and under 0.08; steady piano 6 to 9 and over 0.7.
+ONSET_STRENGTH_FLOOR = 1.6  # the flux's 99th percentile over its median
+PULSE_FLOOR = 0.15  # the onset envelope's autocorrelation at the beat period
 
 
 class AubioTempo:
@@ -217,6 +221,18 @@ def choose_downbeats(beat_frames, flux, bass, chroma):
     return best[0], best[1]
 
 
+def has_clear_pulse(flux, envelope, period):
+    """Whether onsets stand out of the signal and recur at the beat period."""
+    median = float(np.median(flux))
+    if median > 0 and np.percentile(flux, 99) < ONSET_STRENGTH_FLOOR * median:
+        return False
+    lag = int(round(period))
+    if lag >= len(envelope):
+        return True
+    acf = _autocorrelation(envelope - envelope.mean(), lag)
+    return acf[0] > 0 and acf[lag] / acf[0] >= PULSE_FLOOR
+
+
 def analyze_rhythm(mono, sample_rate, aubio_tempo, onsets, duration):
     """Tempo, confidence, beats, downbeat times and the first downbeat's index."""
     flux, bass = onsets.finish()
@@ -226,6 +242,8 @@ def analyze_rhythm(mono, sample_rate, aubio_tempo, onsets, duration):
         return DEFAULT_BPM, 0.0, [], [], 0
     envelope = _normalized(flux)
     period = choose_period(envelope, frame_rate, aubio_tempo.bpm)
+    if not has_clear_pulse(flux, envelope, period):
+        return DEFAULT_BPM, 0.0, [], [], 0
     frames = track_beats(envelope, period)
 
     # Keep the beats where the music is: from half a period before the first

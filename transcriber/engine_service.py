@@ -7,6 +7,7 @@ Run from the repository root as `.venv/bin/python -m transcriber.engine_service`
 import json
 import os
 import sys
+import warnings
 
 
 def _events_stream():
@@ -55,6 +56,8 @@ def _run(request, events):
 
 
 def main():
+    # Standard error is the user's failure message: it carries our sentence alone.
+    warnings.simplefilter("ignore")
     events_stream = _events_stream()
     from .protocol import EngineError, EventWriter, say
     events = EventWriter(events_stream)

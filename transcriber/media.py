@@ -1,7 +1,8 @@
 """Decoding with the ffmpeg command, child processes that die with the engine,
-and WAV files written beside their destination and renamed into place."""
+and the engine's scratch files."""
 
 import ctypes
+import errno
 import fcntl
 import os
 import signal
@@ -16,10 +17,13 @@ from .protocol import EngineError
 PR_SET_PDEATHSIG = 1
 F_SETPIPE_SZ = 1031
 PIPE_BYTES = 1 << 20
-WAVE_FORMAT_IEEE_FLOAT = 3
-WAVE_FORMAT_EXTENSIBLE = 0xFFFE
-FLOAT_SUBFORMAT = bytes.fromhex("0300000000001000800000aa00389b71")
 CHUNK_FRAMES = 65536
+MIN_SAMPLE_RATE, MAX_SAMPLE_RATE = 4000, 768000
+# Decoded audio is placed by its timestamps: a frame that starts more than
+# 10 ms after the audio so far is preceded by silence, one that starts more
+# than 10 ms before it loses its overlap. Smaller differences are timestamp
+# rounding of the container and are left alone.
+TIMELINE_FILTER = "aresample=async=1:min_hard_comp=0.010"
 
 
 def _die_with_parent(parent):
@@ -46,22 +50,22 @@ class Decoder:
     """Float PCM from any media file that ffmpeg reads, in chunks of frames.
 
     By default the audio keeps its own sample rate and channels; RATE and
-    CHANNELS ask ffmpeg to convert. START and DURATION (seconds) limit it."""
+    CHANNELS ask ffmpeg to convert; decoding begins at START seconds.
+    Samples that are not finite numbers fail the decoding, so that no
+    measurement or output ever sees one."""
 
-    def __init__(self, path, rate=None, channels=None, start=None, duration=None):
+    def __init__(self, path, rate=None, channels=None, start=None):
         arguments = ["ffmpeg", "-nostdin", "-hide_banner", "-v", "error"]
         if start:
             arguments += ["-ss", f"{start:.6f}"]
         arguments += ["-i", _ffmpeg_input(path)]
-        if duration is not None:
-            arguments += ["-t", f"{duration:.6f}"]
-        arguments += ["-map", "0:a:0", "-vn", "-sn", "-dn"]
+        arguments += ["-map", "0:a:0", "-vn", "-sn", "-dn", "-af", TIMELINE_FILTER]
         if channels:
             arguments += ["-ac", str(channels)]
         if rate:
             arguments += ["-ar", str(rate)]
         arguments += ["-c:a", "pcm_f32le", "-f", "wav", "pipe:1"]
-        self._errors = tempfile.TemporaryFile()
+        self._errors = scratch_file()
         try:
             self._process = spawn(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self._errors)
         except OSError as error:
@@ -95,6 +99,9 @@ class Decoder:
                 channels, rate = struct.unpack("<HI", body[2:8])
         if not channels or not rate:
             self._fail()
+        if not MIN_SAMPLE_RATE <= rate <= MAX_SAMPLE_RATE:
+            self.close()
+            raise EngineError(f"The audio's sample rate of {rate} Hz is not supported.")
         return rate, channels
 
     def _fail(self):
@@ -118,18 +125,16 @@ class Decoder:
             pending += data
             usable = len(pending) - len(pending) % frame_bytes
             if usable:
-                yield np.frombuffer(pending[:usable], dtype="<f4").reshape(-1, self.channels)
+                chunk = np.frombuffer(pending[:usable], dtype="<f4").reshape(-1, self.channels)
+                if not np.isfinite(chunk).all():
+                    self.close()
+                    raise EngineError("The audio holds samples that are not finite numbers (NaN or infinity).")
+                yield chunk
                 pending = pending[usable:]
         self._process.stdout.close()
         if self._process.wait() != 0:
             self._fail()
         self._errors.close()
-
-    def read_all(self):
-        parts = list(self.chunks())
-        if not parts:
-            return np.zeros((0, self.channels), dtype=np.float32)
-        return np.concatenate(parts)
 
     def close(self):
         if self._process.poll() is None:
@@ -139,81 +144,65 @@ class Decoder:
             self._errors.close()
 
 
-def _wav_header(sample_rate, channels, frames):
-    data_bytes = frames * channels * 4
-    if channels > 2:
-        fmt = struct.pack("<HHIIHHHHI", WAVE_FORMAT_EXTENSIBLE, channels, sample_rate, sample_rate * channels * 4,
-                          channels * 4, 32, 22, 32, 0) + FLOAT_SUBFORMAT
-    else:
-        fmt = struct.pack("<HHIIHHH", WAVE_FORMAT_IEEE_FLOAT, channels, sample_rate, sample_rate * channels * 4,
-                          channels * 4, 32, 0)
-    fact = b"fact" + struct.pack("<II", 4, frames)
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + fact + b"data" + struct.pack("<I", data_bytes)
-    return b"RIFF" + struct.pack("<I", len(body) + data_bytes) + body
+NO_SCRATCH_SPACE = "There is not enough free space in the temporary folder."
 
 
-def _current_umask():
-    mask = os.umask(0)
-    os.umask(mask)
-    return mask
+def scratch_failure(error):
+    if error.errno in (errno.ENOSPC, errno.EDQUOT):
+        return EngineError(NO_SCRATCH_SPACE)
+    return EngineError("The engine could not write to the temporary folder.")
 
 
-class AtomicWavWriter:
-    """A 32-bit float WAV file that appears at PATH only when it is complete.
+def scratch_file():
+    """An anonymous file in the temporary folder, gone when closed or when the engine ends."""
+    try:
+        return tempfile.TemporaryFile()
+    except OSError as error:
+        raise scratch_failure(error) from error
 
-    The data goes to a file in the same folder, which replaces PATH in one
-    rename on commit; a failure or a kill leaves any existing file untouched."""
 
-    MAX_DATA_BYTES = 0xFFFFFFFF - 64
+class SampleFile:
+    """Mono float32 samples kept in a scratch file rather than in memory and
+    read back by slices, as `samples[begin:end]` of an array would give them."""
 
-    def __init__(self, path, sample_rate, channels):
-        self.path = path
-        self.sample_rate = sample_rate
-        self.channels = channels
-        self.frames = 0
-        folder = os.path.dirname(path)
+    def __init__(self):
+        self.file = scratch_file()
+        self._length = 0
+
+    def append(self, samples):
+        data = np.ascontiguousarray(samples, dtype="<f4")
         try:
-            self._file = tempfile.NamedTemporaryFile(dir=folder, prefix="." + os.path.basename(path) + ".",
-                                                     suffix=".partial", delete=False)
+            self.file.write(data.data.cast("B"))
         except OSError as error:
-            raise EngineError("The output file could not be created.") from error
-        self._file.write(_wav_header(sample_rate, channels, 0))
+            raise scratch_failure(error) from error
+        self._length += len(data)
 
-    def write(self, samples):
-        samples = np.ascontiguousarray(samples, dtype="<f4").reshape(-1, self.channels)
-        if (self.frames + len(samples)) * self.channels * 4 > self.MAX_DATA_BYTES:
-            raise EngineError("The audio is too long for a WAV file.")
+    def flush(self):
         try:
-            self._file.write(samples.tobytes())
+            self.file.flush()
         except OSError as error:
-            raise EngineError("The output file could not be written.") from error
-        self.frames += len(samples)
+            raise scratch_failure(error) from error
 
-    def commit(self):
-        try:
-            self._file.seek(0)
-            self._file.write(_wav_header(self.sample_rate, self.channels, self.frames))
-            self._file.flush()
-            os.fsync(self._file.fileno())
-            self._file.close()
-            os.chmod(self._file.name, 0o666 & ~_current_umask())
-            os.replace(self._file.name, self.path)
-        except OSError as error:
-            self.discard()
-            raise EngineError("The output file could not be written.") from error
+    def __len__(self):
+        return self._length
 
-    def discard(self):
-        if not self._file.closed:
-            self._file.close()
-        try:
-            os.unlink(self._file.name)
-        except FileNotFoundError:
-            pass
+    def __getitem__(self, key):
+        if not isinstance(key, slice) or key.step not in (None, 1):
+            raise TypeError("a SampleFile is read by plain slices")
+        begin, end, _ = key.indices(self._length)
+        if end <= begin:
+            return np.zeros(0, dtype=np.float32)
+        self.flush()
+        data = os.pread(self.file.fileno(), 4 * (end - begin), 4 * begin)
+        return np.frombuffer(data, dtype="<f4")
 
-    def __enter__(self):
-        return self
+    def close(self):
+        self.file.close()
 
-    def __exit__(self, kind, value, trace):
-        if kind is not None:
-            self.discard()
-        return False
+
+def source_format(path):
+    """(sample rate, channels) of the source as it decodes, or the sentence
+    that refuses it."""
+    decoder = Decoder(path)
+    decoder.close()
+    return decoder.sample_rate, decoder.channels

@@ -1,23 +1,14 @@
 """The "preview" operation: notes with velocities and pitch bends from the
 Basic Pitch model, run by Node on the range of the source."""
 
-import json
-import os
-import shutil
-import subprocess
-import tempfile
 import uuid
 
 import numpy as np
 from scipy import signal
 
-from .media import Decoder, spawn
+from .note_model import MODEL_RATE, decode_range, run_note_model
 from .protocol import EngineError, optional_number, scaled_progress
 
-MODEL_RATE = 22050
-MODEL_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "note_model.js")
-MODEL_PACKAGE = os.path.join(os.path.dirname(MODEL_SCRIPT), "node_modules", "@spotify", "basic-pitch")
-MODEL_SETTINGS = {"onsetThreshold": 0.6, "frameThreshold": 0.3, "minimumFrames": 5, "workers": 4}
 FRAME_SECONDS = 256 / MODEL_RATE
 VELOCITY_WINDOW = 2048
 VELOCITY_FRAMES = (0, 256, 512)
@@ -39,49 +30,23 @@ def requested_range(request):
     return start, end
 
 
-def run_note_model(samples, report):
-    """Raw notes of the model: start, end, pitch, amplitude and per-frame bends."""
-    node = shutil.which("node")
-    if node is None:
-        raise EngineError("Node.js is not installed; run scripts/setup.")
-    if not os.path.isdir(MODEL_PACKAGE):
-        raise EngineError("The note model is not installed; run scripts/setup.")
-    with tempfile.TemporaryFile() as audio, tempfile.TemporaryFile() as errors:
-        audio.write(np.ascontiguousarray(samples, dtype="<f4").tobytes())
-        audio.seek(0)
-        try:
-            process = spawn([node, MODEL_SCRIPT, "-", json.dumps(MODEL_SETTINGS)], stdin=audio,
-                            stdout=subprocess.PIPE, stderr=errors, cwd=os.path.dirname(MODEL_SCRIPT))
-        except OSError as error:
-            raise EngineError("The note model could not be started.") from error
-        notes = None
-        for line in process.stdout:
-            try:
-                message = json.loads(line)
-            except ValueError:
-                continue
-            if "progress" in message:
-                report(float(message["progress"]))
-            elif "notes" in message:
-                notes = message["notes"]
-        if process.wait() != 0 or not isinstance(notes, list):
-            raise EngineError("The note model failed.")
-    return notes
-
-
 def note_velocities(samples, notes):
     """Velocities from the audio: the strongest of the first three harmonics in
     the first 35 ms of each note, in dB below the loudest notes of the range,
-    mapped so that 40 dB spans the velocity scale."""
+    mapped so that 40 dB spans the velocity scale. SAMPLES is read by slices
+    (an array or a SampleFile)."""
     if not notes:
         return []
-    padded = np.concatenate((samples, np.zeros(VELOCITY_WINDOW + max(VELOCITY_FRAMES), dtype=np.float32)))
+    span = VELOCITY_WINDOW + max(VELOCITY_FRAMES)
     window = np.hanning(VELOCITY_WINDOW).astype(np.float32)
     bins = np.arange(VELOCITY_WINDOW // 2 + 1)
     levels = np.empty(len(notes))
     for i, note in enumerate(notes):
         begin = max(0, int(round(note["start"] * MODEL_RATE)) - VELOCITY_WINDOW // 4)
-        pieces = np.stack([padded[begin + shift:begin + shift + VELOCITY_WINDOW] for shift in VELOCITY_FRAMES])
+        excerpt = np.zeros(span, dtype=np.float32)
+        found = samples[begin:begin + span]
+        excerpt[:len(found)] = found
+        pieces = np.stack([excerpt[shift:shift + VELOCITY_WINDOW] for shift in VELOCITY_FRAMES])
         spectrum = np.abs(np.fft.rfft(pieces * window, axis=1)).max(axis=0)
         frequency = 440.0 * 2.0 ** ((note["pitch"] - 69) / 12.0)
         energy = 0.0
@@ -123,17 +88,14 @@ def bend_points(bends):
 def preview(source, request, events):
     start, end = requested_range(request)
     events.progress(4, "Reading audio…")
-    decoder = Decoder(source, rate=MODEL_RATE, channels=1, start=start, duration=end - start)
-    try:
-        samples = decoder.read_all()[:, 0]
-    finally:
-        decoder.close()
+    samples = decode_range(source, start, end)
     events.progress(8, "Transcribing notes…")
-    raw = run_note_model(samples, scaled_progress(events, 8, 92)) if len(samples) else []
+    raw = list(run_note_model(samples, scaled_progress(events, 8, 92))) if len(samples) else []
     span = len(samples) / MODEL_RATE
     raw = [n for n in raw if 21 <= n["pitch"] <= 108 and n["start"] < span and n["end"] > n["start"]]
     events.progress(94, "Estimating velocities…")
     velocities = note_velocities(samples, raw)
+    samples.close()
     notes = []
     for note, velocity in zip(raw, velocities):
         notes.append({

@@ -71,7 +71,11 @@ def optional_number(container, key, where="request"):
     value = container.get(key)
     if value is None:
         return None
-    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value):
+    try:
+        valid = not isinstance(value, bool) and isinstance(value, (int, float)) and math.isfinite(value)
+    except OverflowError:  # an integer of hundreds of digits
+        valid = False
+    if not valid:
         raise EngineError(f"The {where} has an invalid \"{key}\".")
     return float(value)
 
@@ -89,8 +93,15 @@ def output_path(request):
     path = os.path.abspath(required_string(request, "output_path"))
     if os.path.isdir(path):
         raise EngineError("The output path is a folder.")
-    if not os.path.isdir(os.path.dirname(path)):
+    folder = os.path.dirname(path)
+    if not os.path.isdir(folder):
         raise EngineError("The folder of the output file does not exist.")
+    try:
+        longest = os.pathconf(folder, "PC_NAME_MAX")
+    except OSError:
+        longest = 255
+    if len(os.fsencode(os.path.basename(path))) > longest:
+        raise EngineError("The output file name is too long.")
     return path
 
 

@@ -2,12 +2,18 @@
 
 import math
 
-from .media import AtomicWavWriter, Decoder
+from .media import Decoder
+from .output_file import AtomicWavWriter
 from .protocol import EngineError, optional_number, output_path, scaled_progress
+
+# Longer than any recording; later times are taken as this one, so that
+# a range end of 1e308 means the end of the audio.
+FOREVER_SECONDS = 1e9
 
 
 def rounded_frame(seconds, sample_rate):
     """The nearest frame, halves away from zero."""
+    seconds = max(-FOREVER_SECONDS, min(FOREVER_SECONDS, seconds))
     return int(math.floor(seconds * sample_rate + 0.5)) if seconds >= 0 else -int(math.floor(-seconds * sample_rate + 0.5))
 
 

@@ -21,12 +21,12 @@ def request(operation, source, **keys):
 class EngineRun:
     """One finished engine process: its exit status, events and standard error."""
 
-    def __init__(self, body, timeout=240):
+    def __init__(self, body, timeout=240, command=ENGINE, environment=None):
         line = body if isinstance(body, (bytes, str)) else json.dumps(body)
         line = line.encode() if isinstance(line, str) else line
         started = time.monotonic()
-        process = subprocess.Popen(ENGINE, cwd=ROOT, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
+        process = subprocess.Popen(command, cwd=ROOT, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=environment)
         process.stdin.write(line + b"\n")
         process.stdin.close()
         self.lines, self.times = [], []

@@ -117,3 +117,21 @@ class RenderedPiecesTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.folder.cleanup()
+
+
+def looped_piano(directory, name, seconds, sample_rate=22050):
+    """A long recording made cheaply: one rendered phrase of piano, release
+    tail included, repeated to SECONDS. Returns (path, notes) with the notes
+    of every repeat as (start, end, pitch, velocity)."""
+    import numpy as np
+    from scipy.io import wavfile
+    phrase_path, piece = render_piano(directory, name + "-phrase", 120, 4, 8, sample_rate=sample_rate)
+    _, phrase = wavfile.read(phrase_path)
+    repeats = int(np.ceil(seconds * sample_rate / len(phrase)))
+    looped = np.tile(phrase, (repeats, 1) if phrase.ndim == 2 else repeats)[:int(seconds * sample_rate)]
+    path = os.path.join(directory, name + ".wav")
+    wavfile.write(path, sample_rate, looped)
+    period = len(phrase) / sample_rate
+    notes = [(s + k * period, e + k * period, p, v) for k in range(repeats) for s, e, p, v in piece.notes
+             if s + k * period < seconds]
+    return path, notes

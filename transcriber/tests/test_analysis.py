@@ -1,6 +1,7 @@
 import base64
 import os
 import subprocess
+import tempfile
 import unittest
 
 import mir_eval
@@ -85,6 +86,33 @@ class AnalysisTest(RenderedPiecesTest):
         result = self.analyze(silence)
         self.assertEqual((result["sample_rate"], result["beats"], result["downbeats"]), (8000, [], []))
         self.assertTrue(np.all(decoded_peaks(result) == 0))
+
+
+class NoPulseTest(unittest.TestCase):
+    """Noise, dither and near-silence give what a silent file gives: no beats."""
+
+    def test_noise_and_near_silence_give_no_beats(self):
+        rate, seconds = 44100, 20
+        rng = np.random.default_rng(11)
+        shape = (rate * seconds, 2)
+        cases = {
+            "16-bit dither": rng.integers(-1, 2, size=shape) / 32768.0,
+            "triangular dither": (rng.random(shape) - rng.random(shape)) / 32768.0,
+            "noise at -60 dBFS": rng.standard_normal(shape) * 1e-3,
+            "white noise at -20 dBFS": rng.standard_normal(shape) * 0.1,
+            "loud white noise": np.clip(rng.standard_normal(shape) * 0.5, -1, 1),
+        }
+        from scipy.io import wavfile
+        with tempfile.TemporaryDirectory() as folder:
+            for name, samples in cases.items():
+                with self.subTest(name):
+                    path = os.path.join(folder, "noise.wav")
+                    wavfile.write(path, rate, samples.astype(np.float32))
+                    run = EngineRun(request("analyze", path, source_profile="piano", detect_beats=True))
+                    self.assertEqual(run.status, 0, run.stderr)
+                    result = run.result
+                    self.assertEqual((result["bpm"], result["confidence"], result["beats"], result["downbeats"],
+                                      result["downbeat_index"]), (120.0, 0.0, [], [], 0))
 
 
 def read_wav(path):
