@@ -6,21 +6,21 @@
 #include <optional>
 
 // The last rendered cycle as other threads see it. The render thread writes it
-// once per cycle without waiting (a sequence lock); readers retry while a
-// write is in progress, so they always get one cycle's consistent values.
+// once per cycle without waiting (a sequence lock, all sequentially consistent
+// atomics); readers retry while a write is in progress, so they always get
+// one cycle's consistent values.
 class RenderClock {
 public:
     void publish(const RenderCycle &cycle)
     {
-        const unsigned sequence = sequence_.load(std::memory_order_relaxed);
-        sequence_.store(sequence + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        sampleTime_.store(cycle.sampleTime, std::memory_order_relaxed);
-        hostTime_.store(cycle.hostTime, std::memory_order_relaxed);
-        frames_.store(cycle.frames, std::memory_order_relaxed);
-        sampleRate_.store(cycle.sampleRate, std::memory_order_relaxed);
-        nextHostTime_.store(cycle.nextHostTime, std::memory_order_relaxed);
-        sequence_.store(sequence + 2, std::memory_order_release);
+        const unsigned sequence = sequence_.load();
+        sequence_.store(sequence + 1);
+        sampleTime_.store(cycle.sampleTime);
+        hostTime_.store(cycle.hostTime);
+        frames_.store(cycle.frames);
+        sampleRate_.store(cycle.sampleRate);
+        nextHostTime_.store(cycle.nextHostTime);
+        sequence_.store(sequence + 2);
     }
 
     void clear()
@@ -32,14 +32,13 @@ public:
     std::optional<RenderCycle> lastCycle() const
     {
         for (;;) {
-            const unsigned before = sequence_.load(std::memory_order_acquire);
+            const unsigned before = sequence_.load();
             if (before & 1u)
                 continue;
-            RenderCycle cycle{sampleTime_.load(std::memory_order_relaxed), hostTime_.load(std::memory_order_relaxed),
-                              frames_.load(std::memory_order_relaxed), sampleRate_.load(std::memory_order_relaxed),
-                              nextHostTime_.load(std::memory_order_relaxed)};
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if (sequence_.load(std::memory_order_relaxed) != before)
+            RenderCycle cycle{sampleTime_.load(), hostTime_.load(),
+                              frames_.load(), sampleRate_.load(),
+                              nextHostTime_.load()};
+            if (sequence_.load() != before)
                 continue;
             if (!(cycle.sampleRate > 0))
                 return std::nullopt;
