@@ -12,6 +12,7 @@ import numpy as np
 from scipy import signal
 
 from .media import Decoder, spawn
+from .note_ends import damped_ends
 from .protocol import EngineError, optional_number, scaled_progress
 
 MODEL_RATE = 22050
@@ -134,12 +135,13 @@ def preview(source, request, events):
     raw = [n for n in raw if 21 <= n["pitch"] <= 108 and n["start"] < span and n["end"] > n["start"]]
     events.progress(94, "Estimating velocities…")
     velocities = note_velocities(samples, raw)
+    ends = damped_ends(samples, MODEL_RATE, raw)
     notes = []
-    for note, velocity in zip(raw, velocities):
+    for note, velocity, end in zip(raw, velocities, ends):
         notes.append({
             "id": str(uuid.uuid4()).upper(),
             "start": round(float(note["start"]), 6),
-            "end": round(float(min(note["end"], span)), 6),
+            "end": round(float(min(end, span)), 6),
             "pitch": int(note["pitch"]),
             "velocity": velocity,
             "status": "prediction",
