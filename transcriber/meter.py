@@ -7,8 +7,9 @@ TACTUS_BPM is scored by:
 - how strong it is;
 - whether bass onsets recur at a bar of three or four of its beats more than
   anywhere within the bar (a bar is the shortest period of the bass);
-- whether something moves between its beats (a level with nothing faster
-  than itself is the surface, not the beat);
+- whether something moves between its beats (a level faster than
+  PLAIN_BEAT_BPM with nothing faster than itself is the surface, not the
+  beat; at a usual tempo, a piece in plain quarter notes beats its surface);
 - a broad log-normal tempo prior.
 The beat's local period then follows the music through a tempogram.
 """
@@ -29,6 +30,8 @@ FOLLOW_RATIO = 1.3
 FOLLOW_PENALTY = 0.4
 HALF_WEIGHT = 0.5
 W_PULSE, W_BASS, W_SUB, SUB_CAP = 2.0, 2.0, 2.0, 0.25
+# Between the quarters of a plain piece at 120 and the eighths of one at 66.
+PLAIN_BEAT_BPM = 126.0
 
 
 def normalized_autocorrelation(values, max_lag):
@@ -95,8 +98,9 @@ def level_scores(envelope, bass, frame_rate):
         bpm = 60.0 * frame_rate / period
         prior = -0.5 * (math.log(bpm / PRIOR_BPM) / PRIOR_WIDTH) ** 2
         sub = max(_near(pulse, period / 2), _near(pulse, period / 3), _near(pulse, period / 4)) / strongest
+        moving = SUB_CAP if bpm <= PLAIN_BEAT_BPM else min(sub, SUB_CAP)
         strength = pulse[int(lag)] / strongest
-        score = prior + W_PULSE * strength + W_BASS * low + W_SUB * min(sub, SUB_CAP)
+        score = prior + W_PULSE * strength + W_BASS * low + W_SUB * moving
         rows.append((period, score, dict(bpm=bpm, pulse=strength, bass=low, prior=prior, sub=sub)))
     return rows
 

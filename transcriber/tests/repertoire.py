@@ -1,5 +1,6 @@
 """Piano pieces in the textures that trip a beat tracker (eighth and sixteenth
-note surfaces at slow tempi, waltz accompaniment, tempo changes), played with
+note surfaces at slow tempi, quarter-note surfaces that are the beat, waltz
+accompaniment, tempo changes), played with
 phrase dynamics and optional sustain pedal, rendered with FluidSynth through
 more than one SoundFont, with a little room reverb from sox on some renders."""
 
@@ -11,6 +12,7 @@ from dataclasses import dataclass, field
 
 import mido
 
+from transcriber.tests.engine_run import ROOT
 from transcriber.tests.fixtures import TICKS_PER_BEAT, save_track
 
 SOUND_FONTS = {
@@ -190,6 +192,9 @@ def compose(name, style, bpm, beats_per_bar, bars, pedal=False, seed=1, tempo_cu
     elif style == "arpeggio16":
         _pattern_accompaniment(score, player, bars, 0.25, (0, 1, 2, 3) if beats_per_bar == 3 else (0, 1, 2, 3, 2, 1, 2, 3), 1, 0.9)
         _melody(score, player, rng, bars, [1.0, 2.0])
+    elif style == "quarters":
+        _pattern_accompaniment(score, player, bars, 1.0, (0, 2, 3, 1), 1, 0.9)
+        _melody(score, player, rng, bars, [2.0, 2.0, 1.0])
     elif style == "waltz":
         _waltz(score, player, bars, 0.5)
         _melody(score, player, rng, bars, [1.0, 0.5, 2.0])
@@ -234,6 +239,19 @@ def render(directory, score, sound_font, reverb):
     return stem + ".wav"
 
 
+# The application's bundled example as scripts/make-example plays it: eight
+# bars of 4/4 at 96 from time 0, a quarter-note broken chord under half notes.
+EXAMPLE = Score(name="example", beats_per_bar=4, tempi=[96.0] * 32, pedal=False, lead_in_beats=0)
+EXAMPLE_FONT = "fluidr3"
+
+
+def render_example(directory):
+    path = os.path.join(directory, "example.wav")
+    subprocess.run(["bash", os.path.join(ROOT, "scripts", "make-example"), path], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
+
+
 def _change_at_half(position):
     return 1.0 if position < 0.5 else 116.0 / 90.0
 
@@ -254,6 +272,8 @@ SCORES = [
     ("arpeggio16-90", "arpeggio16", 90, 4, 9, False, None),
     ("ritardando-80", "arpeggio", 80, 4, 9, True, _ritardando),
     ("change-90-116", "alberti", 90, 4, 12, False, _change_at_half),
+    ("quarters-120", "quarters", 120, 4, 12, False, None),
+    ("quarters-104-pedal", "quarters", 104, 3, 14, True, None),
 ]
 
 

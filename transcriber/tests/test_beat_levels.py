@@ -1,4 +1,5 @@
 """The beat level, tempo and downbeats of pieces whose surface is faster than
+the beat, and of pieces (the bundled example among them) whose surface is
 the beat, rendered through two SoundFonts (one with room reverb)."""
 
 import tempfile
@@ -14,6 +15,8 @@ from transcriber.tests.engine_run import EngineRun, request
 # A bass on beats one and three under sixteenth-note comping reads as a bar
 # of two beats to the level choice: the piece comes out at twice its tempo.
 KNOWN_DOUBLE = {"comping-88"}
+# Quarter notes at a usual tempo: the surface is the beat, not twice it.
+SURFACE_IS_THE_BEAT = {"example", "quarters-120", "quarters-104-pedal"}
 
 
 def beat_f_measure(reference, estimated):
@@ -42,7 +45,10 @@ class BeatLevelTest(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory()
         jobs = [(score, font, reverb) for score in repertoire.scores() for font, reverb in repertoire.RENDERINGS]
         with ThreadPoolExecutor(4) as pool:
+            example = pool.submit(repertoire.render_example, cls.folder.name)
             paths = list(pool.map(lambda job: repertoire.render(cls.folder.name, *job), jobs))
+            jobs.append((repertoire.EXAMPLE, repertoire.EXAMPLE_FONT, False))
+            paths.append(example.result())
 
             def analyze(path):
                 run = EngineRun(request("analyze", path, source_profile="piano", detect_beats=True))
@@ -76,6 +82,13 @@ class BeatLevelTest(unittest.TestCase):
             if score.steady and score.name not in KNOWN_DOUBLE:
                 with self.subTest(piece=score.name, font=font):
                     self.assertLess(abs(result["bpm"] / score.bpm - 1.0), 0.01)
+
+    def test_a_quarter_note_surface_at_a_usual_tempo_is_the_beat(self):
+        for score, font, result in self.each():
+            if score.name in SURFACE_IS_THE_BEAT:
+                with self.subTest(piece=score.name, font=font):
+                    self.assertLess(abs(result["bpm"] / score.bpm - 1.0), 0.01, result["bpm"])
+                    self.assertGreaterEqual(beat_f_measure(score.beats, result["beats"]), 0.92)
 
     @unittest.expectedFailure
     def test_sixteenth_comping_keeps_its_tempo(self):
