@@ -1,7 +1,8 @@
 """Tempo, beats and downbeats from a mono signal at about 11 kHz.
 
-aubio's tempo tracker gives the first beats and tempo. Its beats are refined by
-a dynamic-programming tracker on an onset envelope of our own, and a line
+The metrical level is chosen from the onset and bass envelopes (see meter.py);
+a dynamic-programming tracker then follows the local beat period on the onset
+envelope; aubio's tempo stands in when the recording is too short. A line
 fitted through them gives the tempo; a steady performance is then laid on the
 fitted grid, which makes a steady tempo come out exact. Downbeats are chosen by
 the meter and phase whose beats carry the most accent, bass and harmonic change.
@@ -12,6 +13,8 @@ import math
 import aubio
 import numpy as np
 import scipy.fft
+
+from .meter import choose_level, local_periods
 
 DEFAULT_BPM = 120.0
 MIN_BPM, MAX_BPM = 40.0, 240.0
@@ -24,7 +27,6 @@ STEADY_RMS_SECONDS = 0.02
 STEADY_MAX_SECONDS = 0.06
 TIGHTNESS = 100.0
 METERS = (4, 3)
-STRONG_PEAK_SHARE = 0.85
 # Below these there is no beat to report. Noise and dither measure about
 # 1.3 and under 0.08; steady piano 6 to 9 and over 0.7.
 ONSET_STRENGTH_FLOOR = 1.6  # the flux's 99th percentile over its median
@@ -100,54 +102,32 @@ def _normalized(envelope):
     return centred / spread if spread > 0 else centred
 
 
-def _autocorrelation(envelope, max_lag):
-    size = 1 << int(math.ceil(math.log2(len(envelope) * 2 + 1)))
-    spectrum = np.fft.rfft(envelope, size)
-    return np.fft.irfft(spectrum * np.conj(spectrum), size)[:max_lag + 1]
+def choose_period(envelope, bass, frame_rate, aubio_bpm):
+    """The beat period in frames at the metrical level a player would tap;
+    a recording too short or too plain for that keeps aubio's tempo."""
+    period = choose_level(envelope, bass, frame_rate)
+    if period is not None:
+        return period
+    return frame_rate * 60.0 / (aubio_bpm if MIN_BPM <= aubio_bpm <= MAX_BPM else DEFAULT_BPM)
 
 
-def choose_period(envelope, frame_rate, aubio_bpm):
-    """The beat period in frames.
-
-    Peaks of the envelope's autocorrelation between MIN_BPM and MAX_BPM that
-    come close to the strongest are the candidate metrical levels (beat, bar,
-    two beats...); the beat is the shortest of them, with the peak refined by
-    parabolic interpolation. A recording too short for that keeps aubio's
-    tempo."""
-    shortest = int(math.floor(frame_rate * 60.0 / MAX_BPM))
-    longest = int(math.ceil(frame_rate * 60.0 / MIN_BPM))
-    fallback = frame_rate * 60.0 / (aubio_bpm if MIN_BPM <= aubio_bpm <= MAX_BPM else DEFAULT_BPM)
-    if len(envelope) < 3 * longest:
-        return fallback
-    centred = envelope - envelope.mean()
-    acf = _autocorrelation(centred, longest + 1)
-    if acf[0] <= 0:
-        return fallback
-    acf = acf / acf[0]
-    lags = np.arange(max(2, shortest), longest)
-    peaks = lags[(acf[lags] > acf[lags - 1]) & (acf[lags] >= acf[lags + 1])]
-    if peaks.size == 0:
-        return fallback
-    strongest = acf[peaks].max()
-    lag = int(peaks[acf[peaks] >= STRONG_PEAK_SHARE * strongest].min())
-    before, at, after = acf[lag - 1], acf[lag], acf[lag + 1]
-    bend = before - 2 * at + after
-    return lag + (0.5 * (before - after) / bend if bend < 0 else 0.0)
-
-
-def track_beats(envelope, period):
+def track_beats(envelope, periods):
     """Frames of the beats that best follow the envelope with spacings near
-    PERIOD (dynamic programming, worked a half period at a time)."""
+    the local period PERIODS[frame] (dynamic programming, worked half a
+    period at a time)."""
     count = len(envelope)
     if count == 0:
         return np.zeros(0, dtype=int)
-    shortest = max(1, int(round(period / 2)))
-    longest = max(shortest + 1, int(round(period * 2)))
-    offsets = np.arange(shortest, longest + 1)
-    penalty = -TIGHTNESS * np.log(offsets / period) ** 2
     score = envelope.astype(np.float64).copy()
     previous = np.full(count, -1, dtype=int)
-    for first in range(shortest, count, shortest):
+    first = max(1, int(round(periods[0] / 2)))
+    longest = first + 1
+    while first < count:
+        period = float(periods[first])
+        shortest = max(1, int(round(period / 2)))
+        longest = max(shortest + 1, int(round(period * 2)))
+        offsets = np.arange(shortest, longest + 1)
+        penalty = -TIGHTNESS * np.log(offsets / period) ** 2
         frames = np.arange(first, min(count, first + shortest))
         candidates = frames[:, None] - offsets[None, :]
         valid = candidates >= 0
@@ -157,6 +137,7 @@ def track_beats(envelope, period):
         link = gain > 0
         score[frames[link]] += gain[link]
         previous[frames[link]] = candidates[np.arange(len(frames)), best][link]
+        first += shortest
     tail = score[max(0, count - longest):]
     last = max(0, count - longest) + int(np.argmax(tail))
     beats = []
@@ -221,6 +202,12 @@ def choose_downbeats(beat_frames, flux, bass, chroma):
     return best[0], best[1]
 
 
+def _autocorrelation(envelope, max_lag):
+    size = 1 << int(math.ceil(math.log2(len(envelope) * 2 + 1)))
+    spectrum = np.fft.rfft(envelope, size)
+    return np.fft.irfft(spectrum * np.conj(spectrum), size)[:max_lag + 1]
+
+
 def has_clear_pulse(flux, envelope, period):
     """Whether onsets stand out of the signal and recur at the beat period."""
     median = float(np.median(flux))
@@ -241,10 +228,10 @@ def analyze_rhythm(mono, sample_rate, aubio_tempo, onsets, duration):
     if flux.size < 4 or not np.any(flux > 0):
         return DEFAULT_BPM, 0.0, [], [], 0
     envelope = _normalized(flux)
-    period = choose_period(envelope, frame_rate, aubio_tempo.bpm)
+    period = choose_period(envelope, _normalized(bass), frame_rate, aubio_tempo.bpm)
     if not has_clear_pulse(flux, envelope, period):
         return DEFAULT_BPM, 0.0, [], [], 0
-    frames = track_beats(envelope, period)
+    frames = track_beats(envelope, local_periods(envelope, period, frame_rate))
 
     # Keep the beats where the music is: from half a period before the first
     # clear onset to half a period after the last.

@@ -6,6 +6,7 @@ import uuid
 import numpy as np
 from scipy import signal
 
+from .note_ends import damped_ends
 from .note_model import MODEL_RATE, decode_range, run_note_model
 from .protocol import EngineError, optional_number, scaled_progress
 
@@ -95,13 +96,14 @@ def preview(source, request, events):
     raw = [n for n in raw if 21 <= n["pitch"] <= 108 and n["start"] < span and n["end"] > n["start"]]
     events.progress(94, "Estimating velocities…")
     velocities = note_velocities(samples, raw)
+    ends = damped_ends(samples, MODEL_RATE, raw)
     samples.close()
     notes = []
-    for note, velocity in zip(raw, velocities):
+    for note, velocity, end in zip(raw, velocities, ends):
         notes.append({
             "id": str(uuid.uuid4()).upper(),
             "start": round(float(note["start"]), 6),
-            "end": round(float(min(note["end"], span)), 6),
+            "end": round(float(min(end, span)), 6),
             "pitch": int(note["pitch"]),
             "velocity": velocity,
             "status": "prediction",

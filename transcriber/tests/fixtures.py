@@ -59,25 +59,29 @@ def compose(bpm, beats_per_bar, bars, seed=1, lead_in_beats=1):
     return piece, events
 
 
-def write_midi(path, bpm, beats_per_bar, events):
+def save_track(path, messages):
+    """Writes (tick, order, message) triples as a one-track MIDI file, in
+    tick order and, within a tick, by ORDER."""
     mid = mido.MidiFile(ticks_per_beat=TICKS_PER_BEAT)
     track = mido.MidiTrack()
     mid.tracks.append(track)
-    track.append(mido.MetaMessage("set_tempo", tempo=mido.bpm2tempo(bpm), time=0))
-    track.append(mido.MetaMessage("time_signature", numerator=beats_per_bar, denominator=4, time=0))
-    track.append(mido.Message("program_change", program=0, time=0))
-    messages = []
+    now = 0
+    for tick, _, message in sorted(messages, key=lambda m: (m[0], m[1])):
+        track.append(message.copy(time=tick - now))
+        now = tick
+    mid.save(path)
+
+
+def write_midi(path, bpm, beats_per_bar, events):
+    messages = [(0, -1, mido.MetaMessage("set_tempo", tempo=mido.bpm2tempo(bpm))),
+                (0, -1, mido.MetaMessage("time_signature", numerator=beats_per_bar, denominator=4)),
+                (0, -1, mido.Message("program_change", program=0))]
     for start, length, pitch, velocity in events:
         on = round(start * TICKS_PER_BEAT)
         off = round((start + length) * TICKS_PER_BEAT)
         messages.append((on, 1, mido.Message("note_on", note=pitch, velocity=velocity)))
         messages.append((off, 0, mido.Message("note_off", note=pitch, velocity=0)))
-    messages.sort(key=lambda m: (m[0], m[1]))
-    now = 0
-    for tick, _, message in messages:
-        track.append(message.copy(time=tick - now))
-        now = tick
-    mid.save(path)
+    save_track(path, messages)
 
 
 def render_piano(directory, name, bpm, beats_per_bar, bars, seed=1, sample_rate=44100, gain=0.8):
