@@ -19,8 +19,8 @@ QRectF EditorGutterView::besideGutter(const QWidget *view) const
     const QRectF screen = QRectF(0, topLeft.y(), width(), view->height()).intersected(QRectF(rect()));
     if (screen.isEmpty())
         return {};
-    return UpwardCanvas{double(height())}.rect(screen.x(), screen.bottom(), screen.width(), screen.height())
-        .normalized();
+    // Flipping is its own inverse: the screen rectangle read as y-up gives the y-up one.
+    return UpwardCanvas{double(height())}.rect(screen.x(), screen.y(), screen.width(), screen.height());
 }
 
 QRectF EditorGutterView::keyboardRect() const
