@@ -22,19 +22,24 @@ void drawTextAt(QPainter &painter, const LaneGeometry &geometry, QPointF origin,
 // A lane's caption in the top-left corner: 7-point semibold grey, spaced out.
 void drawTitle(QPainter &painter, const LaneGeometry &geometry, const QString &title);
 
-// Fills a y-up rounded rectangle (an oval when the radius is half its size)
-// with an optional outline centred on its edge. Writes the pixels directly
-// when the painter allows it, which is what keeps thousands of knobs cheap.
+// Fills y-up rounded rectangles with an optional outline centred on the
+// edge, thousands at a time. Bars are written straight into the pixels when
+// the painter allows it; bars narrower than 3 pixels get square corners, as
+// note bodies do, since their rounding would shave off less than the
+// antialiasing shows. Discs of one size are drawn once per colour and
+// quarter-pixel offset and then copied.
 class RoundShapes {
 public:
     explicit RoundShapes(QPainter &painter);
 
-    void draw(const LaneGeometry &geometry, const QRectF &rect, double radius, const QColor &fill,
-              const QColor &outline = Qt::transparent, double outlineWidth = 0);
+    void drawBar(const LaneGeometry &geometry, const QRectF &rect, double radius, const QColor &fill);
+    void drawDisc(const LaneGeometry &geometry, const QRectF &square, const QColor &fill,
+                  const QColor &outline = Qt::transparent, double outlineWidth = 0);
 
 private:
     QPainter &painter_;
     std::optional<NoteBodyRaster> raster_;
+    double ratio_ = 1;
 };
 
 } // namespace laneDrawing

@@ -4,12 +4,12 @@
 #include "pianoroll/LaneDrawing.h"
 #include "pianoroll/NotePalette.h"
 #include "pianoroll/PedalLaneGeometry.h"
+#include "pianoroll/RectUnionMask.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -108,11 +108,9 @@ void drawHandles(QPainter &painter, const PedalLaneScene &scene)
             continue;
         const bool selected = scene.selectedIDs.contains(event.id);
         const QRectF square = pedalLaneGeometry::handleRect(event, geometry);
-        shapes.draw(geometry, square, square.width() / 2, selected ? QColor(Qt::white) : plain);
-        if (selected) {
-            const QRectF grown = square.adjusted(-2, -2, 2, 2);
-            shapes.draw(geometry, grown, grown.width() / 2, Qt::transparent, ring, 1.5);
-        }
+        shapes.drawDisc(geometry, square, selected ? QColor(Qt::white) : plain);
+        if (selected)
+            shapes.drawDisc(geometry, square.adjusted(-2, -2, 2, 2), Qt::transparent, ring, 1.5);
         const ValueLabels::Label &label = valueLabels().label(std::clamp(event.value, 0, 127), painter.device());
         const QPointF origin(square.center().x() + 5, square.center().y() - 5);
         const double top = geometry.screenY(origin.y()) - label.descent - label.ascent;
@@ -120,12 +118,11 @@ void drawHandles(QPainter &painter, const PedalLaneScene &scene)
     }
 }
 
-QPainterPath curveOutline(const PedalLaneScene &scene)
+QList<QRectF> curveRects(const PedalLaneScene &scene)
 {
     const LaneGeometry &geometry = scene.geometry;
     const double half = curveWidth / 2;
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
+    QList<QRectF> outline;
     // Each segment is a rectangle; where two meet at a right angle, the
     // square of the mitred corner is covered by extending both by half the
     // width. The curve's own two ends are cut flat.
@@ -134,12 +131,12 @@ QPainterPath curveOutline(const PedalLaneScene &scene)
         const double right = x1 + (joinedRight ? half : 0);
         const double y = geometry.screenY(pedalLaneGeometry::yForValue(level, geometry.height));
         if (right > left)
-            outline.addRect(QRectF(left, y - half, right - left, curveWidth));
+            outline.append(QRectF(left, y - half, right - left, curveWidth));
     };
     auto vertical = [&](double x, double fromLevel, double toLevel) {
         const double y0 = geometry.screenY(pedalLaneGeometry::yForValue(fromLevel, geometry.height));
         const double y1 = geometry.screenY(pedalLaneGeometry::yForValue(toLevel, geometry.height));
-        outline.addRect(QRectF(x - half, std::min(y0, y1) - half, curveWidth, std::abs(y1 - y0) + curveWidth));
+        outline.append(QRectF(x - half, std::min(y0, y1) - half, curveWidth, std::abs(y1 - y0) + curveWidth));
     };
 
     int level = pedalLaneGeometry::startLevel(scene.events, geometry.visibleStart());
@@ -164,8 +161,11 @@ QPainterPath curveOutline(const PedalLaneScene &scene)
 
 void drawCurve(QPainter &painter, const PedalLaneScene &scene)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(curveOutline(scene), rgb(0.3, 0.72, 1, 0.95));
+    const LaneGeometry &geometry = scene.geometry;
+    RectUnionMask curve(geometry.width(), geometry.height, drawingSupport::devicePixelRatio(painter));
+    for (const QRectF &rect : curveRects(scene))
+        curve.add(rect);
+    curve.paint(painter, rgb(0.3, 0.72, 1, 0.95));
 }
 
 } // namespace pedalLaneDrawing

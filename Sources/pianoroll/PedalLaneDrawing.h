@@ -4,7 +4,7 @@
 #include "pianoroll/LaneGeometry.h"
 
 #include <QList>
-#include <QPainterPath>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 
@@ -31,9 +31,9 @@ void drawScene(QPainter &painter, const PedalLaneScene &scene);
 void drawHandles(QPainter &painter, const PedalLaneScene &scene);
 void drawCurve(QPainter &painter, const PedalLaneScene &scene);
 
-// The outline of the step curve, two points wide, as a union of rectangles
-// in screen coordinates: it runs from the left edge at the start level,
-// steps at every visible event and ends at the right edge.
-QPainterPath curveOutline(const PedalLaneScene &scene);
+// The step curve, two points wide, as rectangles in screen coordinates whose
+// union it is: it runs from the left edge at the start level, steps at every
+// visible event and ends at the right edge.
+QList<QRectF> curveRects(const PedalLaneScene &scene);
 
 } // namespace pedalLaneDrawing

@@ -102,11 +102,11 @@ void drawStems(QPainter &painter, const VelocityLaneScene &scene)
         if (!velocityLaneGeometry::showsStem(note, geometry, scene.trimStart, scene.trimEnd))
             continue;
         const QColor colour = stemColour(note);
-        shapes.draw(geometry, velocityLaneGeometry::stemRect(geometry, note), velocityLaneGeometry::stemWidth / 2,
-                    colour);
-        const QRectF knob = velocityLaneGeometry::knobRect(geometry, note);
+        shapes.drawBar(geometry, velocityLaneGeometry::stemRect(geometry, note), velocityLaneGeometry::stemWidth / 2,
+                       colour);
         const bool selected = scene.selectedIDs.contains(note.id);
-        shapes.draw(geometry, knob, knob.width() / 2, selected ? QColor(Qt::white) : colour, knobEdge, 1);
+        shapes.drawDisc(geometry, velocityLaneGeometry::knobRect(geometry, note),
+                        selected ? QColor(Qt::white) : colour, knobEdge, 1);
     }
 }
 
