@@ -34,19 +34,22 @@ class QWidget;
 
 struct AnalysisSnapshot;
 class AnimatedStatusTextField;
+class ApplicationKeyMonitor;
 class ConverterPickerLauncher;
 class DesktopSiteClient;
 class DropWaveformView;
-class SourceImportPreparation;
 class EditDocument;
-class EngineClient;
-class TimeAxis;
-class PianoRollView;
-class ApplicationKeyMonitor;
 class EditorDividerHandle;
+class EditorGutterView;
+class EngineClient;
+class PedalLaneView;
+class PianoRollView;
 class PianoRollZoomHandle;
 class ReplaceOnClickTextField;
+class SourceImportPreparation;
+class TimeAxis;
 class ToolButton;
+class VelocityLaneView;
 class WaveformGainHandle;
 
 // The application controller: one object for the whole process. It owns the
@@ -212,6 +215,19 @@ public:
     };
     TrimRange transcriptionTrimRange() const;
 
+    // ---- Controller lanes and gutter (AppDelegate+Lanes.cpp) ----
+
+    // A pedal edit already applied to the document: one undo step named as
+    // the lane names it, the edited mark and the status line.
+    void registerPedalEdit(const PedalEdit &edit);
+    void setVelocityLaneVisible(bool visible);
+    // Shows the velocity lane or the pedal lane under the roll, as the
+    // controller-lane setting says, and only with a roll and an analysis.
+    void updateControllerLaneVisibility();
+    // The keyboard legend lives in the gutter: its width and keyboard follow
+    // `showsMIDIKeyboardLegend` and `showsMIDIRoll`.
+    void applyMIDIKeyboardLegendVisibility();
+
     // ---- Opening a source (AppDelegate+SourceImport.cpp) ----
 
     // Files the desktop hands over (the command line here): the first one is
@@ -271,7 +287,10 @@ public:
     QPointer<QAction> curveMenuItem;
 
     // ==== Group 3: piano-roll editor ====
-    QPointer<PianoRollView> pianoRoll; // fixed
+    QPointer<PianoRollView> pianoRoll;       // fixed
+    QPointer<VelocityLaneView> velocityLane; // fixed
+    QPointer<PedalLaneView> pedalLane;       // fixed
+    QPointer<EditorGutterView> editorGutter; // fixed
 
     // ==== Group 4: audio and MIDI input/output ====
     bool midiInputEnabled = true;                      // setting
@@ -309,6 +328,8 @@ public:
     QPointer<QComboBox> controllerLanePicker; // fixed
     int selectedControllerLaneCC = 0;          // setting: 0 = velocity, 64 = sustain pedal
     QPointer<EditorDividerHandle> editorDivider; // fixed
+    double editorGutterExpandedWidth = 54;
+    const double editorGutterCollapsedWidth = 14;
     QPointer<QAction> converterMenuItem;
     bool autoBeatDetectionOn = true;   // setting
     bool returnsToCursorOnStop = false; // setting
@@ -317,6 +338,7 @@ public:
     bool showsVelocityLane = true;     // setting
     bool showsMIDINoteNames = true;    // setting
     bool normalizesWaveform = false;
+    bool showsMIDIKeyboardLegend = true;
     bool showsMIDIRoll = true;
     QPointer<QMainWindow> window;
     QPointer<ToolButton> exportButton;
@@ -339,6 +361,9 @@ private:
     void noteSelectionMoved(double seconds);
 
     void createSourceImport();
+    void wireNoteLanes();
+    void pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit);
+    void pedalRestored(const QString &name);
     void showImportAlert(const QString &message, const QString &informativeText);
 
     EditDocument *document_ = nullptr; // fixed, a child of the controller

@@ -84,6 +84,14 @@ void xmark(QPainter &painter)
     painter.drawLine(QPointF(18, 6), QPointF(6, 18));
 }
 
+void chevronRight(QPainter &painter)
+{
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({{9, 5}, {16, 12}, {9, 19}}));
+    painter.restore();
+}
+
 const QHash<QString, SymbolDrawing> &drawings()
 {
     static const QHash<QString, SymbolDrawing> table{
@@ -94,6 +102,7 @@ const QHash<QString, SymbolDrawing> &drawings()
         {QStringLiteral("square.and.arrow.up"), squareAndArrowUp},
         {QStringLiteral("doc.fill"), docFill},
         {QStringLiteral("xmark"), xmark},
+        {QStringLiteral("chevron.right"), chevronRight},
     };
     return table;
 }

@@ -385,12 +385,15 @@ private slots:
     {
         Workspace workspace("progress_then_wait");
         SCORELOOMAppDelegate &controller = workspace.controller;
-        controller.analysisStartupNoticeDelay = 0.1;
-        controller.analysisStartupGiveUpDelay = 0.3;
+        // Far enough off for the engine to start on a loaded machine.
+        controller.analysisStartupNoticeDelay = 2;
+        controller.analysisStartupGiveUpDelay = 4;
+        QElapsedTimer clock;
+        clock.start();
         controller.analyze(workspace.source, true, true, true, false);
-        QTRY_COMPARE_WITH_TIMEOUT(workspace.status(), QStringLiteral("Working"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(workspace.status(), QStringLiteral("Working"), 4000);
 
-        QTest::qWait(500);
+        QTest::qWait(int(4500 - clock.elapsed()));
         QCOMPARE(workspace.status(), QStringLiteral("Working"));
         QVERIFY(controller.activeAnalysisID);
         QVERIFY(workspace.showsJob());

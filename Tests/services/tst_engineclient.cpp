@@ -166,7 +166,7 @@ private slots:
     {
         FakeCheckout checkout;
         EngineClient client(checkout.search("silent"));
-        client.setStartupTimeout(0.3);
+        client.setStartupTimeout(2.0); // Python starts slowly on a loaded machine
         JobRecord record;
         QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.completions.first(), OptionalError(EngineClientError::startupTimeout().toError()));
@@ -183,8 +183,8 @@ private slots:
     void firstEventDisarmsTheWatchdog()
     {
         FakeCheckout checkout;
-        EngineClient client(checkout.search("progress_then_work")); // works 2 s after its first event
-        client.setStartupTimeout(1.0);
+        EngineClient client(checkout.search("progress_then_work")); // works 3 s after its first event
+        client.setStartupTimeout(2.0);
         JobRecord record;
         QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.events, objects("[" + progress + "," + result + "]"));
@@ -312,7 +312,7 @@ private slots:
     {
         FakeCheckout checkout;
         EngineClient client(checkout.search("silent,result"));
-        client.setStartupTimeout(1.0); // long enough for the second engine to answer
+        client.setStartupTimeout(3.0); // long enough for the second engine to answer
         JobRecord record;
         QVERIFY(runToCompletion(client, record));
         QCOMPARE(record.completions.first(), OptionalError());

@@ -8,7 +8,10 @@
 #include "model/EditDocument.h"
 #include "model/NumericConversion.h"
 #include "model/UUIDText.h"
+#include "pianoroll/EditorGutterView.h"
+#include "pianoroll/PedalLaneView.h"
 #include "pianoroll/PianoRollView.h"
+#include "pianoroll/VelocityLaneView.h"
 #include "services/EngineClient.h"
 #include "services/EngineRequest.h"
 
@@ -78,6 +81,8 @@ void resetEditor(SCORELOOMAppDelegate &controller)
     controller.document().setPedalEvents({}, EditDocument::Change::loaded);
     showInWindow(controller.pianoRoll, controller.showsMIDIRoll);
     showInWindow(controller.controllerLanePicker, false);
+    showInWindow(controller.velocityLane, false);
+    showInWindow(controller.pedalLane, false);
 }
 
 void switchToggleOff(QAbstractButton *button, QAction *menuItem)

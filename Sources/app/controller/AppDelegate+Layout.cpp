@@ -11,7 +11,10 @@
 #include "app/Symbols.h"
 #include "app/ToolButton.h"
 #include "app/WordmarkView.h"
+#include "pianoroll/EditorGutterView.h"
+#include "pianoroll/PedalLaneView.h"
 #include "pianoroll/PianoRollView.h"
+#include "pianoroll/VelocityLaneView.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -172,11 +175,27 @@ QWidget *SCORELOOMAppDelegate::makeWaveformStage()
     auto *stack = new QVBoxLayout(stage);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    // The waveform takes whatever height the piano roll leaves.
+    // The waveform takes whatever height the MIDI pane leaves: the gutter
+    // beside the roll and the controller lane under it.
     stack->addWidget(waveform, 1);
-    stack->addWidget(pianoRoll);
+    auto *midiPane = new QWidget;
+    auto *paneRow = new QHBoxLayout(midiPane);
+    paneRow->setContentsMargins(0, 0, 0, 0);
+    paneRow->setSpacing(0);
+    paneRow->addWidget(editorGutter);
+    auto *editors = new QVBoxLayout;
+    editors->setContentsMargins(0, 0, 0, 0);
+    editors->setSpacing(0);
+    editors->addWidget(pianoRoll);
+    editors->addWidget(velocityLane);
+    editors->addWidget(pedalLane);
+    paneRow->addLayout(editors, 1);
+    stack->addWidget(midiPane);
     pianoRoll->setFixedHeight(190);
+    velocityLane->setFixedHeight(62);
+    pedalLane->setFixedHeight(48);
     pianoRoll->setVisible(showsMIDIRoll);
+    applyMIDIKeyboardLegendVisibility();
     waveform->setPlaceholderAlignmentView(stage);
     pianoRoll->placeholderAlignmentView = stage;
     return stage;
@@ -337,9 +356,8 @@ void SCORELOOMAppDelegate::fadeInTogether(const QList<QWidget *> &views, double 
 
 void SCORELOOMAppDelegate::redrawNoteEditors()
 {
-    if (!pianoRoll)
-        return;
-    pianoRoll->update();
-    if (pianoRoll->velocityLane)
-        pianoRoll->velocityLane->update();
+    for (QWidget *view : std::initializer_list<QWidget *>{pianoRoll, velocityLane, pedalLane, editorGutter}) {
+        if (view)
+            view->update();
+    }
 }

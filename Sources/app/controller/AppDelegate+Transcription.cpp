@@ -200,6 +200,8 @@ void SCORELOOMAppDelegate::applyPitchPreviewResult(const QJsonObject &result, do
     waveform->setAnalyzing(false);
     showInWindow(pianoRoll, showsMIDIRoll);
     showInWindow(editorDivider, showsMIDIRoll);
+    updateControllerLaneVisibility();
+    applyMIDIKeyboardLegendVisibility();
     fadeInPlaced({waveform, pianoRoll});
 
     status->setStringValue(notes.isEmpty() ? QStringLiteral("No notes detected for MIDI preview")

@@ -107,6 +107,11 @@ void SCORELOOMAppDelegate::notesRestored(const QString &name)
     status->setStringValue(name + QStringLiteral(" undone"));
 }
 
+void SCORELOOMAppDelegate::pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit)
+{
+    stack.push(new DocumentUndoStep<QList<PedalEvent>>(this, edit, &SCORELOOMAppDelegate::pedalRestored));
+}
+
 void SCORELOOMAppDelegate::undoEdit()
 {
     if (QUndoStack *stack = undoManager())

@@ -8,7 +8,10 @@
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SettingsValues.h"
 #include "model/EditDocument.h"
+#include "pianoroll/EditorGutterView.h"
+#include "pianoroll/PedalLaneView.h"
 #include "pianoroll/PianoRollView.h"
+#include "pianoroll/VelocityLaneView.h"
 #include "services/EngineClient.h"
 #include "timeline/TimeAxis.h"
 
@@ -54,6 +57,10 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     pianoRoll->setDocument(document_);
     pianoRoll->timeAxis = timeAxis_;
     pianoRoll->waveformHooks = waveform;
+    velocityLane = new VelocityLaneView;
+    pedalLane = new PedalLaneView;
+    editorGutter = new EditorGutterView;
+    wireNoteLanes();
 
     recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
 
@@ -80,6 +87,10 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
         pianoRoll->timeAxis = nullptr;
         pianoRoll->waveformHooks = nullptr;
     }
+    if (velocityLane)
+        velocityLane->timeAxis = nullptr;
+    if (pedalLane)
+        pedalLane->timeAxis = nullptr;
     delete window.data();
     // Whatever the window's view tree did not take is still the controller's.
     for (QWidget *widget : fixedWidgets()) {
@@ -92,7 +103,7 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
 QList<QWidget *> SCORELOOMAppDelegate::fixedWidgets() const
 {
     return {barField, beatField, clock, tempo, meter, waveform, pianoRoll,
-            status, progress, cancel, gainHandle, pianoRollZoomHandle, controllerLanePicker, editorDivider};
+            velocityLane, pedalLane, editorGutter, status, progress, cancel, gainHandle, pianoRollZoomHandle, controllerLanePicker, editorDivider};
 }
 
 void SCORELOOMAppDelegate::readSettings()

@@ -117,7 +117,7 @@ BEHAVIOURS = {
     "crash": lambda: os.kill(os.getpid(), signal.SIGKILL),
     "own_sigterm": lambda: (write(PROGRESS), os.kill(os.getpid(), signal.SIGTERM), time.sleep(30)),
     "silent": lambda: (write("\n[]\nnot json\n"), time.sleep(30)),
-    "progress_then_work": lambda: (write(PROGRESS), time.sleep(2.0), write(RESULT)),
+    "progress_then_work": lambda: (write(PROGRESS), time.sleep(3.0), write(RESULT)),
     "progress_then_wait": lambda: (write(PROGRESS), time.sleep(30)),
     "analysis": analysis,
     "slow_analysis": lambda: analysis(delay=0.6),
