@@ -22,9 +22,9 @@ ScoreloomError unreadableError(const QString &path, const QString &reason)
     return make(unreadable, QStringLiteral("Could not read %1: %2").arg(path, reason));
 }
 
-ScoreloomError notJSONError(const QString &reason, qsizetype offset)
+ScoreloomError notJSONError(const QString &reason)
 {
-    return make(notJSON, QStringLiteral("The project file is damaged (%1 at byte %2).").arg(reason).arg(offset));
+    return make(notJSON, QStringLiteral("The project file is damaged: %1").arg(reason));
 }
 
 ScoreloomError pathOutsidePackageError(const QString &key, const QString &storedPath)

@@ -18,7 +18,7 @@ ScoreloomError make(int code, const QString &message);
 ScoreloomError notAProjectError();
 ScoreloomError sourceNotFoundError(const QString &resolvedPath);
 ScoreloomError unreadableError(const QString &path, const QString &reason);
-ScoreloomError notJSONError(const QString &reason, qsizetype offset);
+ScoreloomError notJSONError(const QString &reason);
 ScoreloomError pathOutsidePackageError(const QString &key, const QString &storedPath);
 ScoreloomError writeFailedError(const QString &path, const QString &reason);
 

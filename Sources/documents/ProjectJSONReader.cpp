@@ -5,30 +5,46 @@
 #include "model/NumericConversion.h"
 #include "model/UUIDText.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <simdjson.h>
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-using Value = rapidjson::Value;
+using Element = simdjson::dom::element;
+using Type = simdjson::dom::element_type;
+// A member that may be missing.
+using Value = std::optional<Element>;
 
-const Value *member(const Value &object, const char *name)
+Value member(const Element &object, const char *name)
 {
-    const auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-std::optional<double> number(const Value *value)
-{
-    if (!value || !value->IsNumber())
+    Element value;
+    if (object.at_key(name).get(value) != simdjson::SUCCESS)
         return std::nullopt;
-    return value->GetDouble();
+    return value;
 }
 
-std::optional<int> integer(const Value *value)
+Value member(const Value &object, const char *name)
+{
+    return object ? member(*object, name) : std::nullopt;
+}
+
+bool isNumber(const Element &value)
+{
+    const Type type = value.type();
+    return type == Type::DOUBLE || type == Type::INT64 || type == Type::UINT64;
+}
+
+std::optional<double> number(const Value &value)
+{
+    double result = 0;
+    if (!value || !isNumber(*value) || value->get_double().get(result) != simdjson::SUCCESS)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<int> integer(const Value &value)
 {
     const std::optional<double> n = number(value);
     if (!n)
@@ -43,41 +59,44 @@ quint32 unsigned32(double value)
     return quint32(whole < 0 ? 0 : (whole > upper ? upper : whole));
 }
 
-std::optional<QString> string(const Value *value)
+std::optional<QString> string(const Value &value)
 {
-    if (!value || !value->IsString())
+    std::string_view text;
+    if (!value || value->get_string().get(text) != simdjson::SUCCESS)
         return std::nullopt;
-    return QString::fromUtf8(value->GetString(), qsizetype(value->GetStringLength()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-std::optional<bool> boolean(const Value *value)
+std::optional<bool> boolean(const Value &value)
 {
-    if (!value || !value->IsBool())
+    bool flag = false;
+    if (!value || value->get_bool().get(flag) != simdjson::SUCCESS)
         return std::nullopt;
-    return value->GetBool();
+    return flag;
 }
 
 // The elements of an array of objects; a missing key, another type, or an
 // array holding anything but objects gives none.
-const Value *arrayOfObjects(const Value *value)
+std::optional<simdjson::dom::array> arrayOfObjects(const Value &value)
 {
-    if (!value || !value->IsArray())
-        return nullptr;
-    for (const Value &element : value->GetArray()) {
-        if (!element.IsObject())
-            return nullptr;
+    simdjson::dom::array array;
+    if (!value || value->get_array().get(array) != simdjson::SUCCESS)
+        return std::nullopt;
+    for (const Element element : array) {
+        if (element.type() != Type::OBJECT)
+            return std::nullopt;
     }
-    return value;
+    return array;
 }
 
-QList<PitchBendPoint> bendCurve(const Value *value)
+QList<PitchBendPoint> bendCurve(const Value &value)
 {
-    const Value *array = arrayOfObjects(value);
+    const std::optional<simdjson::dom::array> array = arrayOfObjects(value);
     if (!array)
         return {};
     QList<PitchBendPoint> points;
-    points.reserve(array->Size());
-    for (const Value &element : array->GetArray()) {
+    points.reserve(qsizetype(array->size()));
+    for (const Element element : *array) {
         const std::optional<double> position = number(member(element, "position"));
         const std::optional<double> semitones = number(member(element, "semitones"));
         if (!position || !semitones || *position < 0 || *position > 1)
@@ -87,14 +106,14 @@ QList<PitchBendPoint> bendCurve(const Value *value)
     return PitchBendPoint::sortedByPosition(std::move(points));
 }
 
-QList<MIDINotePreview> notes(const Value *value, const QString &defaultStatus)
+QList<MIDINotePreview> notes(const Value &value, const QString &defaultStatus)
 {
-    const Value *array = arrayOfObjects(value);
+    const std::optional<simdjson::dom::array> array = arrayOfObjects(value);
     if (!array)
         return {};
     QList<MIDINotePreview> result;
-    result.reserve(array->Size());
-    for (const Value &object : array->GetArray()) {
+    result.reserve(qsizetype(array->size()));
+    for (const Element object : *array) {
         const std::optional<double> start = number(member(object, "start"));
         const std::optional<double> end = number(member(object, "end"));
         const std::optional<int> pitch = integer(member(object, "pitch"));
@@ -115,14 +134,14 @@ QList<MIDINotePreview> notes(const Value *value, const QString &defaultStatus)
     return result;
 }
 
-QList<PedalEvent> pedals(const Value *value)
+QList<PedalEvent> pedals(const Value &value)
 {
-    const Value *array = arrayOfObjects(value);
+    const std::optional<simdjson::dom::array> array = arrayOfObjects(value);
     if (!array)
         return {};
     QList<PedalEvent> result;
-    result.reserve(array->Size());
-    for (const Value &object : array->GetArray()) {
+    result.reserve(qsizetype(array->size()));
+    for (const Element object : *array) {
         const std::optional<double> time = number(member(object, "time"));
         if (!time)
             continue;
@@ -134,11 +153,11 @@ QList<PedalEvent> pedals(const Value *value)
     return result;
 }
 
-QList<ImportedMIDITempoEvent> tempoEvents(const Value *value)
+QList<ImportedMIDITempoEvent> tempoEvents(const Value &value)
 {
     QList<ImportedMIDITempoEvent> result;
-    if (const Value *array = arrayOfObjects(value)) {
-        for (const Value &object : array->GetArray()) {
+    if (const std::optional<simdjson::dom::array> array = arrayOfObjects(value)) {
+        for (const Element object : *array) {
             const std::optional<double> beat = number(member(object, "beat"));
             const std::optional<double> time = number(member(object, "time"));
             const std::optional<double> bpm = number(member(object, "bpm"));
@@ -149,11 +168,11 @@ QList<ImportedMIDITempoEvent> tempoEvents(const Value *value)
     return result;
 }
 
-QList<ImportedMIDIMeterEvent> meterEvents(const Value *value)
+QList<ImportedMIDIMeterEvent> meterEvents(const Value &value)
 {
     QList<ImportedMIDIMeterEvent> result;
-    if (const Value *array = arrayOfObjects(value)) {
-        for (const Value &object : array->GetArray()) {
+    if (const std::optional<simdjson::dom::array> array = arrayOfObjects(value)) {
+        for (const Element object : *array) {
             const std::optional<double> beat = number(member(object, "beat"));
             const std::optional<double> time = number(member(object, "time"));
             const std::optional<int> numerator = integer(member(object, "numerator"));
@@ -166,20 +185,21 @@ QList<ImportedMIDIMeterEvent> meterEvents(const Value *value)
     return result;
 }
 
-QList<double> numbers(const Value *value)
+QList<double> numbers(const Value &value)
 {
     QList<double> result;
-    if (value && value->IsArray()) {
-        result.reserve(value->Size());
-        for (const Value &element : value->GetArray()) {
-            if (element.IsNumber())
-                result.append(element.GetDouble());
+    simdjson::dom::array array;
+    if (value && value->get_array().get(array) == simdjson::SUCCESS) {
+        result.reserve(qsizetype(array.size()));
+        for (const Element element : array) {
+            if (const std::optional<double> n = number(element))
+                result.append(*n);
         }
     }
     return result;
 }
 
-QList<int> integers(const Value *value)
+QList<int> integers(const Value &value)
 {
     QList<int> result;
     for (const double n : numbers(value))
@@ -187,55 +207,55 @@ QList<int> integers(const Value *value)
     return result;
 }
 
-std::optional<ProjectRhythm> rhythm(const Value *value)
+std::optional<ProjectRhythm> rhythm(const Value &value)
 {
-    if (!value || !value->IsObject())
+    if (!value || value->type() != Type::OBJECT)
         return std::nullopt;
     ProjectRhythm stored;
-    stored.trimStart = number(member(*value, "trim_start")).value_or(0);
-    stored.trimEnd = number(member(*value, "trim_end"));
-    stored.meterNumerator = integer(member(*value, "meter_numerator")).value_or(4);
-    stored.meterDenominator = integer(member(*value, "meter_denominator")).value_or(4);
-    return ProjectRhythmRepair::repaired(std::move(stored), numbers(member(*value, "beats")),
-                                         integers(member(*value, "bar_starts")));
+    stored.trimStart = number(member(value, "trim_start")).value_or(0);
+    stored.trimEnd = number(member(value, "trim_end"));
+    stored.meterNumerator = integer(member(value, "meter_numerator")).value_or(4);
+    stored.meterDenominator = integer(member(value, "meter_denominator")).value_or(4);
+    return ProjectRhythmRepair::repaired(std::move(stored), numbers(member(value, "beats")),
+                                         integers(member(value, "bar_starts")));
 }
 
-std::optional<ProjectEditorSettings> editor(const Value *value)
+std::optional<ProjectEditorSettings> editor(const Value &value)
 {
-    if (!value || !value->IsObject())
+    if (!value || value->type() != Type::OBJECT)
         return std::nullopt;
     ProjectEditorSettings settings;
-    settings.quantizeGrid = integer(member(*value, "quantize_grid"));
-    settings.quantizeStrength = number(member(*value, "quantize_strength"));
-    settings.showsMIDIRoll = boolean(member(*value, "shows_midi_roll")).value_or(true);
-    settings.showsGutter = boolean(member(*value, "shows_gutter")).value_or(true);
-    settings.controllerLaneCC = integer(member(*value, "controller_lane_cc")).value_or(0);
+    settings.quantizeGrid = integer(member(value, "quantize_grid"));
+    settings.quantizeStrength = number(member(value, "quantize_strength"));
+    settings.showsMIDIRoll = boolean(member(value, "shows_midi_roll")).value_or(true);
+    settings.showsGutter = boolean(member(value, "shows_gutter")).value_or(true);
+    settings.controllerLaneCC = integer(member(value, "controller_lane_cc")).value_or(0);
     return settings;
 }
 
-void readAudioUnit(const Value &root, TranscriptionProject &project)
+void readAudioUnit(const Element &root, TranscriptionProject &project)
 {
-    const Value *value = member(root, "audio_unit");
+    const Value value = member(root, "audio_unit");
     if (!value) {
         project.audioUnitEntry = ProjectAudioUnitEntry::keepCurrent;
         return;
     }
     project.audioUnitEntry = ProjectAudioUnitEntry::none;
-    if (!value->IsObject())
+    if (value->type() != Type::OBJECT)
         return;
-    const std::optional<double> type = number(member(*value, "type"));
-    const std::optional<double> subtype = number(member(*value, "subtype"));
-    const std::optional<double> manufacturer = number(member(*value, "manufacturer"));
+    const std::optional<double> type = number(member(value, "type"));
+    const std::optional<double> subtype = number(member(value, "subtype"));
+    const std::optional<double> manufacturer = number(member(value, "manufacturer"));
     if (!type || !subtype || !manufacturer)
         return;
     project.audioUnitEntry = ProjectAudioUnitEntry::instrument;
     project.audioUnit.type = unsigned32(*type);
     project.audioUnit.subtype = unsigned32(*subtype);
     project.audioUnit.manufacturer = unsigned32(*manufacturer);
-    project.audioUnit.name = string(member(*value, "name")).value_or(QStringLiteral("Audio Unit Instrument"));
+    project.audioUnit.name = string(member(value, "name")).value_or(QStringLiteral("Audio Unit Instrument"));
 }
 
-std::optional<QString> previewMode(const Value *value)
+std::optional<QString> previewMode(const Value &value)
 {
     const std::optional<QString> mode = string(value);
     if (mode == QLatin1String("original") || mode == QLatin1String("instrument") || mode == QLatin1String("both"))
@@ -247,14 +267,14 @@ std::optional<QString> previewMode(const Value *value)
 
 ProjectJSONReader::Outcome ProjectJSONReader::read(QByteArrayView text)
 {
-    rapidjson::Document document;
-    constexpr unsigned flags =
-        rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
-    document.Parse<flags>(text.data(), std::size_t(text.size()));
-    if (document.HasParseError())
-        return ProjectErrors::notJSONError(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())),
-                                           qsizetype(document.GetErrorOffset()));
-    if (!document.IsObject())
+    // Keys are looked up, never iterated, so a repeated key counts once: the
+    // first wins.
+    simdjson::dom::parser parser;
+    Element document;
+    if (const simdjson::error_code error =
+            parser.parse(text.data() ? text.data() : "", std::size_t(text.size())).get(document))
+        return ProjectErrors::notJSONError(QString::fromUtf8(simdjson::error_message(error)));
+    if (document.type() != Type::OBJECT)
         return ProjectErrors::notAProjectError();
     const std::optional<QString> format = string(member(document, "format"));
     if (format != QLatin1String("Scoreloom Project") && format != QLatin1String("Scoreloom Transcription"))

@@ -168,7 +168,7 @@ QByteArray ProjectJSONWriter::serialize(const TranscriptionProject &project, Key
     rapidjson::StringBuffer buffer;
     buffer.Reserve(std::size_t(256 + 360 * (project.notes.size() + project.generatedDiagnosticNotes.size())));
     Writer writer(buffer);
-    writer.SetIndent(' ', 4);
+    writer.SetIndent(' ', 2);
     ProjectEmitter e(writer);
 
     writer.StartObject();

@@ -12,7 +12,7 @@ enum class Keys {
 };
 
 // The project object as UTF-8 JSON: keys sorted at every level, indented by
-// four spaces, absent values and numbers that are not finite as null. Every
+// two spaces, absent values and numbers that are not finite as null. Every
 // double is written in its shortest form that reads back to the same value.
 QByteArray serialize(const TranscriptionProject &project, Keys keys = Keys::all);
 

@@ -115,7 +115,7 @@ private slots:
             QVERIFY2(object.value(key).isNull(), key);
         QVERIFY(object.value("editor").toObject().value("quantize_grid").isNull());
         QCOMPARE(object.value("version").toInteger(), 2);
-        QVERIFY(text.contains("\n    \"audio_unit\": null"));
+        QVERIFY(text.startsWith("{\n  \"audio_unit\": null,\n"));
 
         rapidjson::Reader reader;
         SortedKeysHandler handler;
