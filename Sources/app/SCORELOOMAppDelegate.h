@@ -4,6 +4,8 @@
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
 #include "model/ScoreloomError.h"
+#include "pianoroll/NoteEditCommands.h"
+#include "pianoroll/NoteEditResult.h"
 #include "services/EngineEvent.h"
 #include "services/SourceProfile.h"
 #include "waveform/WaveformView.h"
@@ -17,6 +19,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -215,6 +218,27 @@ public:
     };
     TrimRange transcriptionTrimRange() const;
 
+    // ---- Note commands (AppDelegate+NoteCommands.cpp) ----
+
+    // True when a note was selected (the key counts as handled).
+    bool moveSelectedNotesToAdjacentBeat(int direction);
+    void splitSelectedNotesAtPlayhead();
+    void unifySelectedNotes();
+    void removeSelectedNoteOverlaps();
+    void setSelectedNoteDuration();
+    void setSelectedNoteVelocity();
+    // What the duration and velocity commands ask; the answer is the text of
+    // the field when the user chose Apply. Tests set `noteValuePrompt`.
+    struct NoteValuePrompt {
+        QString message;
+        QString informativeText;
+        QString initialText;
+    };
+    std::function<std::optional<QString>(const NoteValuePrompt &)> noteValuePrompt;
+    // Puts a command's result into the document and reports it as the roll
+    // reports its own edits; false when it changed nothing.
+    bool commitNoteEdit(const NoteEditResult &result);
+
     // ---- Controller lanes and gutter (AppDelegate+Lanes.cpp) ----
 
     // A pedal edit already applied to the document: one undo step named as
@@ -361,6 +385,8 @@ private:
     void noteSelectionMoved(double seconds);
 
     void createSourceImport();
+    std::optional<QString> askForNoteValue(const NoteValuePrompt &prompt);
+    RollEditingState rollEditingState() const;
     void wireNoteLanes();
     void pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit);
     void pedalRestored(const QString &name);
