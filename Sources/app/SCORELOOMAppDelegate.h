@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/ProjectRestore.h"
 #include "model/EditCommand.h"
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
@@ -218,6 +219,18 @@ public:
     };
     TrimRange transcriptionTrimRange() const;
 
+    // ---- Project documents (AppDelegate+Project.cpp) ----
+
+    // Opens a project package or plain project file: what applies at once is
+    // applied, then the project's audio is analysed and the rest restored.
+    // A project that cannot be read changes nothing.
+    void loadTranscriptionProject(const QUrl &project);
+    // The second stage, once the project's audio has been analysed.
+    void restorePendingTranscriptionProject();
+    // Writes the workspace as a project at `target` (a ".scrlom" package or a
+    // plain file); the outcome goes to the status line.
+    std::optional<ScoreloomError> writeTranscriptionProject(const QUrl &target);
+
     // ---- Note commands (AppDelegate+NoteCommands.cpp) ----
 
     // True when a note was selected (the key counts as handled).
@@ -337,7 +350,13 @@ public:
     QList<MIDINotePreview> generatedDiagnosticNotes;
     QList<PedalEvent> generatedDiagnosticPedals;
     std::optional<QDateTime> generatedDiagnosticDate;
-    std::optional<QJsonObject> pendingTranscriptionProject;
+    std::optional<PendingProject> pendingTranscriptionProject; // an opened project waiting for its analysis
+    QUrl importedMIDIURL;
+    QUrl importedTempoMapURL;
+    QList<ImportedMIDITempoEvent> importedMIDITempoEvents;
+    QList<ImportedMIDIMeterEvent> importedMIDIMeterEvents;
+    QUrl transcriptionProjectURL;
+    QString projectPrimaryInstrument = QStringLiteral("Piano");
     bool pendingNewProjectSetup = false;
     QPointer<QMenu> recentProjectsMenu; // fixed, titled "Open Recent"
 
@@ -385,6 +404,7 @@ private:
     void noteSelectionMoved(double seconds);
 
     void createSourceImport();
+    ProjectRestoreTarget restoreTarget();
     std::optional<QString> askForNoteValue(const NoteValuePrompt &prompt);
     RollEditingState rollEditingState() const;
     void wireNoteLanes();
@@ -398,6 +418,7 @@ private:
     SourceImportPreparation *importPreparation_ = nullptr;
     TimeAxis *timeAxis_ = nullptr;     // fixed, a child of the controller
     bool activeAnalysisBuiltSnapshot_ = false; // the current analysis's result reached the waveform
-    std::optional<QUrl> sourceAwaitingAdoption_; // the new source of the current analysis, until it is read
+    std::optional<QUrl> sourceAwaitingAdoption_;
+    QUrl openedProjectURL_; // the project being opened // the new source of the current analysis, until it is read
 };
 

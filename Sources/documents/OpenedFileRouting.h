@@ -17,5 +17,5 @@ OpenedFileKind routeOpenedFile(const QString &path);
 
 // The status line for a file that is not opened here: the kinds whose
 // commands are not available in this build and files that are no media.
-// Nothing for a source.
+// Nothing for a source or a project.
 std::optional<QString> openedFileRefusal(OpenedFileKind kind, const QUrl &url);

@@ -312,10 +312,10 @@ private slots:
         QTest::addColumn<OpenedFileKind>("kind");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("project") << "Song.scrlom" << QByteArray("{}") << OpenedFileKind::project
-                                 << "Opening projects is not available yet · Song.scrlom";
+                                 << QString();
         QTest::newRow("project, other extension, upper case") << "Song.SCORELOOM" << QByteArray("{}")
                                                                << OpenedFileKind::project
-                                                               << "Opening projects is not available yet · Song.SCORELOOM";
+                                                               << QString();
         QTest::newRow("MIDI") << "Song.mid" << QByteArray("MThd") << OpenedFileKind::midiFile
                               << "Importing MIDI files is not available yet · Song.mid";
         QTest::newRow("MIDI, long extension") << "Song.MIDI" << QByteArray("MThd") << OpenedFileKind::midiFile

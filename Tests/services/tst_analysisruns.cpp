@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("offline, no transcription")
             << "guitar" << false << false << false << false << true << true << waveformReadyHint;
         QTest::newRow("offline, project pending")
-            << "piano" << false << false << true << false << true << true << beatsDetected;
+            << "piano" << false << false << true << false << true << true << "Transcription restored · 0 MIDI notes";
         QTest::newRow("cloud conversion follows, no account")
             << "drums" << true << false << false << true << false << true
             << "Sign in to use Scoreloom Cloud, or choose Basic Pitch to convert offline.";
@@ -257,7 +257,7 @@ private slots:
             controller.annotationClipIndex = 0;
         }
         if (projectPending)
-            controller.pendingTranscriptionProject = QJsonObject{{"notes", QJsonArray{}}};
+            controller.pendingTranscriptionProject = PendingProject{};
         workspace.fillEditor();
 
         controller.analyze(workspace.source, true, false, transcribe, allowCloud);

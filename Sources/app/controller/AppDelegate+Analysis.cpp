@@ -109,21 +109,25 @@ void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &err
     controller.activeAnalysisID.reset();
     showJobEnded(controller);
     if (error) {
+        // A project whose audio cannot be read is not restored onto other audio.
+        controller.pendingTranscriptionProject.reset();
         controller.status->setStringValue(error->message);
         return;
     }
     // A job that ended without a snapshot of its own must not go on with the
     // previous analysis: the waveform may still hold an older one.
-    if (!controller.activeAnalysisBuiltSnapshot())
+    if (!controller.activeAnalysisBuiltSnapshot()) {
+        controller.pendingTranscriptionProject.reset();
         return;
+    }
     if (controller.annotationClipIndex) {
         controller.presentAnnotationNotes();
         return;
     }
-    // An opened project is restored by the project workflow once its topic
-    // exists.
-    if (controller.pendingTranscriptionProject)
+    if (controller.pendingTranscriptionProject) {
+        controller.restorePendingTranscriptionProject();
         return;
+    }
     if (controller.activeAnalysisTranscribes) {
         controller.beginPitchPreview(source, detectBeats);
         return;

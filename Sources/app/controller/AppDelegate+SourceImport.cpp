@@ -87,7 +87,12 @@ void SCORELOOMAppDelegate::openFiles(const QList<QUrl> &files)
         }, Qt::QueuedConnection);
         return;
     }
-    if (const auto refusal = openedFileRefusal(routeOpenedFile(file.toLocalFile()), file)) {
+    const OpenedFileKind kind = routeOpenedFile(file.toLocalFile());
+    if (kind == OpenedFileKind::project) {
+        loadTranscriptionProject(file);
+        return;
+    }
+    if (const auto refusal = openedFileRefusal(kind, file)) {
         status->setStringValue(*refusal);
         return;
     }
@@ -99,7 +104,12 @@ void SCORELOOMAppDelegate::openFiles(const QList<QUrl> &files)
 void SCORELOOMAppDelegate::importDroppedFile(const QUrl &file)
 {
     pendingNewProjectSetup = false;
-    if (const auto refusal = openedFileRefusal(routeOpenedFile(file.toLocalFile()), file)) {
+    const OpenedFileKind kind = routeOpenedFile(file.toLocalFile());
+    if (kind == OpenedFileKind::project) {
+        loadTranscriptionProject(file);
+        return;
+    }
+    if (const auto refusal = openedFileRefusal(kind, file)) {
         status->setStringValue(*refusal);
         return;
     }
