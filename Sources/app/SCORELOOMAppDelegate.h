@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainMenuTable.h"
 #include "documents/ProjectRestore.h"
 #include "model/EditCommand.h"
 #include "model/MIDINotePreview.h"
@@ -29,6 +30,7 @@ class QComboBox;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
 class QProcess;
 class QProgressBar;
 class QPushButton;
@@ -46,6 +48,7 @@ class EditDocument;
 class EditorDividerHandle;
 class EditorGutterView;
 class EngineClient;
+class MenuBuilder;
 class PedalLaneView;
 class PianoRollView;
 class PianoRollZoomHandle;
@@ -299,6 +302,45 @@ public:
     // Hands the document's notes to the instrument while it plays.
     void refreshAUPreviewAfterEdit();
 
+    // ---- Main menu (AppDelegate+MainMenu.cpp, +MenuValidation.cpp, +BeatMapCommands.cpp) ----
+
+    // Builds the menu bar from the menu table, stores the item references and
+    // hands the bar to the main window once it exists. Called once at launch.
+    void installMainMenu();
+    // The menu table: every menu, item, key and command, in menu order.
+    QList<MenuSpec> mainMenuTable();
+    // Enables and checks every item of the menu bar now (also done whenever a
+    // menu opens and before a key press is matched against the shortcuts).
+    void validateMainMenu();
+    // Whether a controller item may be chosen now; `item` is known by its
+    // object name, the command's name. No side effects.
+    bool validateMenuItem(const QAction &item) const;
+    // Whether the focused widget is a text field or text view being typed in.
+    static bool isEditingText();
+
+    // Beat-map commands of the menus and toolbars; each reports in the status line.
+    void insertBar();
+    void deleteBeats();
+    void clearAllBeats();
+    void markDownbeat();
+    void equalSpreadBeatBars();
+    void createSteadyGrid();
+    // The toggles of the beat-bar toolbar and the audio pane: the new state is
+    // the sender's. The menu forms flip the button first; without the button
+    // they do nothing.
+    void toggleBeatLock(QAbstractButton *sender);
+    void toggleBeatLockFromMenu();
+    void toggleGrid(QAbstractButton *sender);
+    void toggleCurve(QAbstractButton *sender);
+    void toggleGridFromMenu();
+    void toggleCurveFromMenu();
+
+    // View menu forwarding and the menu forms of the lane and gutter options.
+    void zoomIn();
+    void zoomOut();
+    void toggleVelocityLaneFromMenu();
+    void toggleMIDIPianoRollFromMenu();
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -322,6 +364,8 @@ public:
     QPointer<QAbstractButton> curveButton;
     QPointer<QAction> gridMenuItem;
     QPointer<QAction> curveMenuItem;
+    QPointer<QAction> linkMenuItem;
+    QPointer<ToolButton> lockButton; // the link toggle of the beat-bar toolbar
 
     // ==== Group 3: piano-roll editor ====
     QPointer<PianoRollView> pianoRoll;       // fixed
@@ -339,6 +383,10 @@ public:
     QPointer<ToolButton> recordButton;
     QPointer<ToolButton> metronomeButton;
     QPointer<ToolButton> dragMIDIButton; // the exported-MIDI tile, hidden until an export
+    QList<QPointer<QAction>> midiPreviewModeMenuItems;
+    QPointer<QMenu> audioUnitInstrumentMenu;
+    QPointer<QAction> audioUnitEditorMenuItem;
+    QPointer<QMenu> midiInputMenu;
 
     // ==== Group 5: project documents and workflow ====
     QUrl sourceURL;
@@ -359,6 +407,8 @@ public:
     QString projectPrimaryInstrument = QStringLiteral("Piano");
     bool pendingNewProjectSetup = false;
     QPointer<QMenu> recentProjectsMenu; // fixed, titled "Open Recent"
+    QList<QPointer<QAction>> quantizationMenuItems;
+    QList<QPointer<QAction>> strengthMenuItems;
 
     // ==== Group 6: application shell ====
     QPointer<AnimatedStatusTextField> status; // fixed
@@ -385,6 +435,18 @@ public:
     bool showsMIDIRoll = true;
     QPointer<QMainWindow> window;
     QPointer<ToolButton> exportButton;
+    QPointer<QAction> midiRollMenuItem;
+    QPointer<QAction> pianoRollSnapMenuItem;
+    QPointer<QAction> controllerLaneMenuItem;
+    QList<QPointer<QAction>> controllerLaneMenuItems;
+    QPointer<QAction> centeredCursorMenuItem;
+    QPointer<QAction> pageCursorMenuItem;
+    QPointer<QAction> normalizeMenuItem;
+    QPointer<QAction> midiVisibilityMenuItem;
+    QPointer<QAction> drumNamesMenuItem;
+    QPointer<QAction> noteNamesMenuItem;
+    QPointer<QAction> autoBeatMenuItem;
+    QList<QPointer<QAction>> pianoRollGridMenuItems;
 
     // ==== Group 7: training data and annotation review ====
     QList<QJsonObject> annotationClips;
@@ -411,6 +473,8 @@ private:
     void pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit);
     void pedalRestored(const QString &name);
     void showImportAlert(const QString &message, const QString &informativeText);
+    MenuItemSpec menuItem(const char *title, const char *action, const QKeySequence &shortcut,
+                          std::function<void(QAction &)> command);
 
     EditDocument *document_ = nullptr; // fixed, a child of the controller
     DesktopSiteClient *siteClient_ = nullptr;
@@ -418,7 +482,9 @@ private:
     SourceImportPreparation *importPreparation_ = nullptr;
     TimeAxis *timeAxis_ = nullptr;     // fixed, a child of the controller
     bool activeAnalysisBuiltSnapshot_ = false; // the current analysis's result reached the waveform
-    std::optional<QUrl> sourceAwaitingAdoption_;
-    QUrl openedProjectURL_; // the project being opened // the new source of the current analysis, until it is read
+    std::optional<QUrl> sourceAwaitingAdoption_; // the new source of the current analysis, until it is read
+    QUrl openedProjectURL_;                      // the project being opened
+    MenuBuilder *mainMenu_ = nullptr;            // a child of the controller, once the menu is installed
+    QPointer<QMenuBar> mainMenuBar_;             // the window's once it exists
 };
 

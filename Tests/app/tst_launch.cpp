@@ -52,10 +52,10 @@ private slots:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowHandle()->title(), QStringLiteral("Scoreloom — Audio-to-MIDI Transcriber"));
-        QCOMPARE(window->size(), QSize(1120, 720));
-        QCOMPARE(window->minimumSize(), QSize(850, 560));
+        // The content below the menu bar has the window's sizes.
+        QCOMPARE(window->centralWidget()->size(), QSize(1120, 720));
         window->resize(400, 300);
-        QCOMPARE(window->size(), QSize(850, 560));
+        QTRY_COMPARE(window->centralWidget()->size(), QSize(850, 560));
 
         QVERIFY(controller.status->isVisible());
         QCOMPARE(controller.status->stringValue(), QStringLiteral("Drop an audio recording or phone video to begin"));

@@ -11,6 +11,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -58,7 +59,7 @@ private slots:
         QFETCH(QSize, size);
         SCORELOOMAppDelegate controller;
         controller.applicationDidFinishLaunching();
-        controller.window->resize(size);
+        controller.window->resize(size + QSize(0, controller.window->menuBar()->sizeHint().height()));
         QVERIFY(QTest::qWaitForWindowExposed(controller.window));
         QWidget *content = controller.window->centralWidget();
         QCOMPARE(content->size(), size);

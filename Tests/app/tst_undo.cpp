@@ -3,6 +3,7 @@
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "SteadyAnalysis.h"
 #include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 
@@ -13,20 +14,6 @@
 #include <QUndoStack>
 
 namespace {
-
-AnalysisSnapshot tenSecondsAt120()
-{
-    AnalysisSnapshot snapshot;
-    snapshot.duration = 10;
-    snapshot.sampleRate = 44100;
-    snapshot.bpm = 120;
-    snapshot.confidence = 0.9;
-    for (int i = 0; i < 20; ++i)
-        snapshot.beats.append(0.5 * i);
-    snapshot.downbeatIndices = {0, 4, 8, 12, 16};
-    snapshot.peaks = QList<double>(400, 0.5);
-    return snapshot;
-}
 
 MIDINotePreview note(const char *id, double start, double end, int pitch, int velocity)
 {
@@ -75,7 +62,7 @@ private slots:
     {
         controller = std::make_unique<SCORELOOMAppDelegate>();
         controller->applicationDidFinishLaunching();
-        controller->waveform->setSnapshot(tenSecondsAt120());
+        controller->waveform->setSnapshot(steadyAnalysis(10));
         controller->waveform->setPlayhead(2.25);
         clockAtPlayhead = controller->clock->text();
     }
@@ -213,7 +200,7 @@ private slots:
 
         // A trim or an import replaces the audio and its time axis.
         controller->clearUndoHistory();
-        AnalysisSnapshot trimmed = tenSecondsAt120();
+        AnalysisSnapshot trimmed = steadyAnalysis(10);
         trimmed.duration = 6;
         trimmed.beats = {0.2, 0.7, 1.2};
         controller->waveform->setSnapshot(trimmed);

@@ -14,6 +14,7 @@
 #include "pianoroll/VelocityLaneView.h"
 #include "timeline/TimeAxis.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QMainWindow>
 #include <QSettings>
@@ -68,13 +69,8 @@ void SCORELOOMAppDelegate::wireNoteLanes()
             weak->setVelocityLaneVisible(false);
     };
     editorGutter->onToggle = [weak] {
-        if (!weak)
-            return;
-        const bool wasShown = weak->showsMIDIKeyboardLegend;
-        weak->showsMIDIKeyboardLegend = !wasShown;
-        weak->applyMIDIKeyboardLegendVisibility();
-        weak->status->setStringValue(wasShown ? QStringLiteral("Editor gutter closed")
-                                              : QStringLiteral("Editor gutter shown"));
+        if (weak)
+            weak->toggleMIDIPianoRollFromMenu();
     };
     editorGutter->onResize = [weak](double width) {
         if (!weak)
@@ -116,6 +112,8 @@ void SCORELOOMAppDelegate::setVelocityLaneVisible(bool visible)
 {
     showsVelocityLane = visible;
     QSettings().setValue(QStringLiteral("showsVelocityLane"), visible);
+    if (controllerLaneMenuItem)
+        controllerLaneMenuItem->setChecked(visible);
     updateControllerLaneVisibility();
     status->setStringValue(visible ? QStringLiteral("Controller lane shown") : QStringLiteral("Controller lane closed"));
 }
@@ -141,4 +139,10 @@ void SCORELOOMAppDelegate::applyMIDIKeyboardLegendVisibility()
     editorGutter->pianoRollHeight = showsMIDIRoll ? pianoRollDefaultHeight : 0;
     editorGutter->setFixedWidth(int(shown ? editorGutterExpandedWidth : editorGutterCollapsedWidth));
     editorGutter->update();
+    for (const auto &[item, checked] : {std::pair{midiRollMenuItem.data(), showsMIDIRoll},
+                                        {controllerLaneMenuItem.data(), showsVelocityLane},
+                                        {midiVisibilityMenuItem.data(), shown}}) {
+        if (item)
+            item->setChecked(checked);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 
@@ -31,16 +32,20 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
     if (window)
         return;
 
+    installMainMenu();
     applyBundleIcon();
 
     auto *mainWindow = new QMainWindow;
+    mainWindow->setMenuBar(mainMenuBar_);
     // "[*]" shows the edited mark after the title while the window is marked as edited.
     mainWindow->setWindowTitle(QStringLiteral("Scoreloom — Audio-to-MIDI Transcriber[*]"));
     mainWindow->setCentralWidget(buildInterface());
-    mainWindow->setMinimumSize(minimumContentSize);
-    mainWindow->resize(contentSize);
+    // The menu bar sits inside the window, above the content.
+    const QSize menuBarSize(0, mainWindow->menuBar()->sizeHint().height());
+    mainWindow->setMinimumSize(minimumContentSize + menuBarSize);
+    mainWindow->resize(contentSize + menuBarSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), contentSize);
+        QRect frame(QPoint(), contentSize + menuBarSize);
         frame.moveCenter(screen->availableGeometry().center());
         mainWindow->move(frame.topLeft());
     }

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -92,6 +93,8 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
     if (pedalLane)
         pedalLane->timeAxis = nullptr;
     delete window.data();
+    if (mainMenuBar_ && !mainMenuBar_->parentWidget())
+        delete mainMenuBar_.data();
     // Whatever the window's view tree did not take is still the controller's.
     for (QWidget *widget : fixedWidgets()) {
         if (widget && !widget->parentWidget())

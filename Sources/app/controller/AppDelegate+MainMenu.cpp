@@ -1,0 +1,375 @@
+// The main menu as a table: every menu, item, key and command in menu order.
+// An item whose command is `notYet` is shown but stays disabled; supplying its
+// command is all it takes to enable it.
+
+#include "app/SCORELOOMAppDelegate.h"
+
+#include "app/AnimatedStatusTextField.h"
+#include "app/DropWaveformView.h"
+#include "app/MenuBuilder.h"
+#include "pianoroll/PianoRollView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+namespace {
+
+using Command = std::function<void(QAction &)>;
+
+const Command notYet;
+
+template <class Method>
+Command run(SCORELOOMAppDelegate *controller, Method method)
+{
+    return [controller, method](QAction &) { (controller->*method)(); };
+}
+
+QKeySequence bare(Qt::Key key)
+{
+    return QKeySequence(key);
+}
+
+QKeySequence shift(Qt::Key key)
+{
+    return QKeySequence(Qt::SHIFT | key);
+}
+
+QKeySequence ctrl(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | key);
+}
+
+QKeySequence ctrlShift(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | key);
+}
+
+MenuItemSpec separator()
+{
+    MenuItemSpec spec;
+    spec.kind = MenuItemSpec::Kind::separator;
+    return spec;
+}
+
+MenuItemSpec submenu(const char *title, QList<MenuItemSpec> children, QPointer<QMenu> *store = nullptr)
+{
+    MenuItemSpec spec;
+    spec.kind = MenuItemSpec::Kind::submenu;
+    spec.title = QString::fromUtf8(title);
+    spec.children = std::move(children);
+    spec.storeMenu = store;
+    return spec;
+}
+
+MenuItemSpec existingSubmenu(QMenu *menu)
+{
+    MenuItemSpec spec;
+    spec.kind = MenuItemSpec::Kind::submenu;
+    spec.title = menu->title();
+    spec.existingMenu = menu;
+    return spec;
+}
+
+// Cut, Copy, Paste and Select All act on the focused text widget through its
+// slot of that name, and only when it has one.
+MenuItemSpec focusedWidgetItem(const char *title, const char *slot, const QKeySequence &shortcut)
+{
+    MenuItemSpec spec;
+    spec.title = QString::fromUtf8(title);
+    spec.action = QString::fromLatin1(slot) + QLatin1Char(':');
+    spec.shortcut = shortcut;
+    const QByteArray signature = QByteArray(slot) + "()";
+    spec.command = [slot](QAction &) {
+        if (QWidget *focus = QApplication::focusWidget())
+            QMetaObject::invokeMethod(focus, slot);
+    };
+    spec.validator = [signature](const QAction &) {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && focus->metaObject()->indexOfSlot(signature.constData()) >= 0;
+    };
+    return spec;
+}
+
+MenuItemSpec checkedBy(MenuItemSpec spec, std::function<bool()> checked, QPointer<QAction> *store = nullptr)
+{
+    spec.checked = std::move(checked);
+    spec.initiallyChecked = spec.checked();
+    spec.storeItem = store;
+    return spec;
+}
+
+MenuItemSpec stored(MenuItemSpec spec, QPointer<QAction> *store)
+{
+    spec.storeItem = store;
+    return spec;
+}
+
+} // namespace
+
+MenuItemSpec SCORELOOMAppDelegate::menuItem(const char *title, const char *action, const QKeySequence &shortcut,
+                                            std::function<void(QAction &)> command)
+{
+    MenuItemSpec spec;
+    spec.title = QString::fromUtf8(title);
+    spec.action = QString::fromLatin1(action);
+    spec.shortcut = shortcut;
+    spec.command = std::move(command);
+    spec.validator = [this](const QAction &item) { return validateMenuItem(item); };
+    return spec;
+}
+
+QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
+{
+    using App = SCORELOOMAppDelegate;
+
+    // Items made from one of the tagged lists: checked when `isOn` says so for
+    // their tag, each stored in `store`.
+    const auto tagged = [this](const QList<TaggedTitle> &entries, const char *action, const Command &command,
+                               QList<QPointer<QAction>> &store, const std::function<bool(int)> &isOn) {
+        QList<MenuItemSpec> items;
+        for (const TaggedTitle &entry : entries) {
+            MenuItemSpec spec = menuItem("", action, {}, command);
+            spec.title = entry.title;
+            spec.tag = entry.tag;
+            spec.checkable = true;
+            spec.storeInList = &store;
+            if (isOn) {
+                const int tag = entry.tag;
+                spec.checked = [isOn, tag] { return isOn(tag); };
+                spec.initiallyChecked = isOn(tag);
+            }
+            items.append(spec);
+        }
+        return items;
+    };
+
+    MenuItemSpec automaticUpdates = menuItem("Automatically Check for Updates", "toggleAutomaticUpdates:", {}, notYet);
+    automaticUpdates.checkable = true;
+    automaticUpdates.initiallyChecked = QSettings().value(QStringLiteral("automaticUpdateChecks"), true).toBool();
+
+    MenuItemSpec quit;
+    quit.title = QStringLiteral("Quit Scoreloom");
+    quit.action = QStringLiteral("terminate:");
+    quit.shortcut = ctrl(Qt::Key_Q);
+    quit.command = [](QAction &) { QCoreApplication::quit(); };
+
+    MenuItemSpec drumNames = stored(menuItem("Show Drum Note Names", "toggleDrumNoteNames", {}, notYet),
+                                    &drumNamesMenuItem);
+    drumNames.checkable = true;
+    drumNames.initiallyChecked = true;
+
+    const auto followItem = [this](const char *title, const char *action, PlaybackFollowMode mode,
+                                   QPointer<QAction> *store) {
+        return checkedBy(menuItem(title, action, {}, notYet),
+                         [this, mode] { return waveform->playbackFollowMode() == mode; }, store);
+    };
+
+    return {
+        {QStringLiteral("Scoreloom"),
+         {
+             menuItem("About Scoreloom", "showAboutPanel", {}, notYet),
+             menuItem("Check for Updates…", "checkForUpdates", {}, notYet),
+             automaticUpdates,
+             separator(),
+             quit,
+         }},
+        {QStringLiteral("File"),
+         {
+             menuItem("New Project", "newProject", ctrl(Qt::Key_N), notYet),
+             menuItem("Start From Scratch…", "startFromScratch", ctrlShift(Qt::Key_N), notYet),
+             separator(),
+             menuItem("Open…", "openTranscriptionProject", ctrl(Qt::Key_O), notYet),
+             existingSubmenu(recentProjectsMenu),
+             menuItem("Save Project", "saveTranscriptionProject", ctrl(Qt::Key_S), notYet),
+             menuItem("Save Project As…", "saveTranscriptionProjectAs", ctrlShift(Qt::Key_S), notYet),
+             separator(),
+             menuItem("Import Audio or Video…", "importSource", ctrl(Qt::Key_I), notYet),
+             menuItem("Import MIDI…", "importMIDI", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), notYet),
+             menuItem("Import Tempo Map from MIDI…", "importTempoMap", {}, notYet),
+             separator(),
+             menuItem("Save Waveform", "saveAudio", {}, notYet),
+             menuItem("Save Waveform As…", "saveAudioAs", {}, notYet),
+             menuItem("Analyze / Convert Source", "reanalyze", {}, run(this, &App::reanalyze)),
+             separator(),
+             menuItem("Export MIDI…", "exportMIDIFromMenu", ctrlShift(Qt::Key_E), notYet),
+             menuItem("Export Diagnostic Report…", "exportDiagnosticReport", {}, notYet),
+             separator(),
+             menuItem("Share Last MIDI…", "shareLastMIDI", {}, notYet),
+             menuItem("Reveal Last MIDI in Finder", "revealLastMIDI", {}, notYet),
+             separator(),
+             menuItem("Close Window", "closeWindow", ctrl(Qt::Key_W), run(this, &App::closeWindow)),
+         }},
+        {QStringLiteral("Edit"),
+         {
+             menuItem("Undo", "undoEdit", ctrl(Qt::Key_Z), run(this, &App::undoEdit)),
+             menuItem("Redo", "redoEdit", ctrlShift(Qt::Key_Z), run(this, &App::redoEdit)),
+             separator(),
+             focusedWidgetItem("Cut", "cut", ctrl(Qt::Key_X)),
+             focusedWidgetItem("Copy", "copy", ctrl(Qt::Key_C)),
+             focusedWidgetItem("Paste", "paste", ctrl(Qt::Key_V)),
+             focusedWidgetItem("Select All", "selectAll", ctrl(Qt::Key_A)),
+             separator(),
+             menuItem("Trim to Selection", "processTrim", {}, notYet),
+             checkedBy(menuItem("Normalize Audio", "toggleNormalizeFromMenu", {}, notYet),
+                       [this] { return normalizesWaveform; }, &normalizeMenuItem),
+             separator(),
+             submenu("Selected MIDI Notes",
+                     {
+                         menuItem("Set Duration…", "setSelectedNoteDuration", {}, notYet),
+                         menuItem("Set Velocity…", "setSelectedNoteVelocity", {}, notYet),
+                         menuItem("Remove Overlaps", "removeSelectedNoteOverlaps", bare(Qt::Key_O), notYet),
+                         menuItem("Unify Notes by Pitch", "unifySelectedNotes", bare(Qt::Key_U), notYet),
+                         menuItem("Split at Playhead", "splitSelectedNotesAtPlayhead", shift(Qt::Key_D), notYet),
+                     }),
+             separator(),
+             submenu("Beat Bar Actions",
+                     {
+                         menuItem("Insert Beat Bar", "insertBar", bare(Qt::Key_B), run(this, &App::insertBar)),
+                         menuItem("Delete Selected Beat Bars", "deleteBeats", bare(Qt::Key_Delete),
+                                  run(this, &App::deleteBeats)),
+                         menuItem("Clear All Beat Bars", "clearAllBeats", shift(Qt::Key_Delete),
+                                  run(this, &App::clearAllBeats)),
+                         separator(),
+                         menuItem("Set Downbeat", "markDownbeat", bare(Qt::Key_D), run(this, &App::markDownbeat)),
+                         menuItem("Equal Spread to Next Downbeat", "equalSpreadBeatBars", bare(Qt::Key_S),
+                                  run(this, &App::equalSpreadBeatBars)),
+                         menuItem("Create Steady Grid", "createSteadyGrid", {}, run(this, &App::createSteadyGrid)),
+                         menuItem("Tap Beat", "tapBeat", bare(Qt::Key_T), notYet),
+                         separator(),
+                         checkedBy(menuItem("Link Beat Bars", "toggleBeatLockFromMenu", bare(Qt::Key_L),
+                                            run(this, &App::toggleBeatLockFromMenu)),
+                                   [this] { return waveform->locksBeatGrid(); }, &linkMenuItem),
+                     }),
+         }},
+        {QStringLiteral("Settings"),
+         {
+             checkedBy(menuItem("Auto Beat Detection on Import", "toggleAutoBeatDetectionFromMenu", shift(Qt::Key_A),
+                                notYet),
+                       [this] { return autoBeatDetectionOn; }, &autoBeatMenuItem),
+             separator(),
+             submenu("Audio Input", {}),
+             separator(),
+             stored(menuItem("Choose Converter Model…", "chooseConverterFromSettings", {},
+                             run(this, &App::chooseConverterFromSettings)),
+                    &converterMenuItem),
+             separator(),
+             menuItem("Account…", "openAccountWindow", {}, notYet),
+         }},
+        {QStringLiteral("MIDI"),
+         {
+             submenu("MIDI Input", {}, &midiInputMenu),
+             submenu("Audio Unit Instrument", {}, &audioUnitInstrumentMenu),
+             stored(menuItem("Open Audio Unit Interface…", "showAudioUnitEditor", {}, notYet),
+                    &audioUnitEditorMenuItem),
+             submenu("Preview Source", tagged(MainMenuTables::previewSource(), "selectMIDIPreviewPlaybackMode:",
+                                              notYet, midiPreviewModeMenuItems, {})),
+             menuItem("A/B Source / Plug-in", "toggleMIDIPreviewAB:", bare(Qt::Key_A), notYet),
+             separator(),
+             submenu("Export Quantization",
+                     {
+                         submenu("Quantization", tagged(MainMenuTables::quantization(), "setQuantizeModeFromMenu:",
+                                                        notYet, quantizationMenuItems, {})),
+                         submenu("Quantization Strength",
+                                 tagged(MainMenuTables::quantizationStrength(), "setQuantizeStrength:", notYet,
+                                        strengthMenuItems, {})),
+                     }),
+             separator(),
+             submenu("Piano Roll",
+                     {
+                         checkedBy(menuItem("Show Editor Gutter", "toggleMIDIPianoRollFromMenu", {},
+                                            run(this, &App::toggleMIDIPianoRollFromMenu)),
+                                   [this] { return showsMIDIKeyboardLegend && showsMIDIRoll; },
+                                   &midiVisibilityMenuItem),
+                         checkedBy(menuItem("Show Controller Lane", "toggleVelocityLaneFromMenu", {},
+                                            run(this, &App::toggleVelocityLaneFromMenu)),
+                                   [this] { return showsVelocityLane; }, &controllerLaneMenuItem),
+                         submenu("Controller Lane",
+                                 tagged(MainMenuTables::controllerLane(), "selectControllerLaneFromMenu:", notYet,
+                                        controllerLaneMenuItems,
+                                        [this](int tag) { return tag == selectedControllerLaneCC; })),
+                         checkedBy(menuItem("Snap Notes to Grid", "togglePianoRollSnapFromMenu", {}, notYet),
+                                   [this] { return pianoRollSnapEnabled; }, &pianoRollSnapMenuItem),
+                         checkedBy(menuItem("Show Note Names", "toggleMIDINoteNamesFromMenu", {}, notYet),
+                                   [this] { return showsMIDINoteNames; }, &noteNamesMenuItem),
+                         submenu("Grid Subdivision",
+                                 tagged(MainMenuTables::gridSubdivision(), "selectPianoRollGrid:", notYet,
+                                        pianoRollGridMenuItems,
+                                        [this](int tag) { return tag == pianoRollGridSubdivision; })),
+                         drumNames,
+                         separator(),
+                         menuItem("Grow Waveform", "growWaveform", {}, notYet),
+                         menuItem("Grow Piano Roll", "growPianoRoll", {}, notYet),
+                         menuItem("Balance Waveform and Piano Roll", "balanceEditors", {}, notYet),
+                     }),
+         }},
+        {QStringLiteral("View"),
+         {
+             checkedBy(menuItem("Show MIDI Roll", "toggleMIDIRollFromMenu", ctrlShift(Qt::Key_R), notYet),
+                       [this] { return showsMIDIRoll; }, &midiRollMenuItem),
+             separator(),
+             checkedBy(menuItem("Show Beat Grid", "toggleGridFromMenu", bare(Qt::Key_G),
+                                run(this, &App::toggleGridFromMenu)),
+                       [this] { return waveform->showsBeats(); }, &gridMenuItem),
+             checkedBy(menuItem("Show Tempo Curve", "toggleCurveFromMenu", bare(Qt::Key_C),
+                                run(this, &App::toggleCurveFromMenu)),
+                       [this] { return waveform->showsTempo(); }, &curveMenuItem),
+             separator(),
+             submenu("Playback Cursor Follow",
+                     {
+                         followItem("Centered Cursor", "selectCenteredCursor", PlaybackFollowMode::centered,
+                                    &centeredCursorMenuItem),
+                         followItem("Page at Screen Edge", "selectPageCursor", PlaybackFollowMode::page,
+                                    &pageCursorMenuItem),
+                     }),
+             separator(),
+             menuItem("Zoom In", "zoomIn", bare(Qt::Key_Equal), run(this, &App::zoomIn)),
+             menuItem("Zoom Out", "zoomOut", bare(Qt::Key_Minus), run(this, &App::zoomOut)),
+             separator(),
+             menuItem("Keyboard Shortcuts…", "showKeyboardShortcuts", ctrl(Qt::Key_Slash), notYet),
+         }},
+    };
+}
+
+void SCORELOOMAppDelegate::installMainMenu()
+{
+    if (mainMenu_)
+        return;
+    mainMenu_ = new MenuBuilder(this);
+    mainMenuBar_ = mainMenu_->build(mainMenuTable());
+    updateInstrumentMenuState();
+    if (window)
+        window->setMenuBar(mainMenuBar_);
+}
+
+void SCORELOOMAppDelegate::validateMainMenu()
+{
+    if (mainMenu_)
+        mainMenu_->validate();
+}
+
+void SCORELOOMAppDelegate::zoomIn()
+{
+    waveform->setZoom(waveform->zoom() * 1.5);
+}
+
+void SCORELOOMAppDelegate::zoomOut()
+{
+    waveform->setZoom(waveform->zoom() / 1.5);
+}
+
+void SCORELOOMAppDelegate::toggleVelocityLaneFromMenu()
+{
+    setVelocityLaneVisible(!showsVelocityLane);
+}
+
+void SCORELOOMAppDelegate::toggleMIDIPianoRollFromMenu()
+{
+    const bool wasShown = showsMIDIKeyboardLegend;
+    showsMIDIKeyboardLegend = !wasShown;
+    applyMIDIKeyboardLegendVisibility();
+    status->setStringValue(wasShown ? QStringLiteral("Editor gutter closed") : QStringLiteral("Editor gutter shown"));
+}
