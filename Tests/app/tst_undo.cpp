@@ -3,6 +3,7 @@
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "SnapshotFixture.h"
 #include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 
@@ -13,20 +14,6 @@
 #include <QUndoStack>
 
 namespace {
-
-AnalysisSnapshot tenSecondsAt120()
-{
-    AnalysisSnapshot snapshot;
-    snapshot.duration = 10;
-    snapshot.sampleRate = 44100;
-    snapshot.bpm = 120;
-    snapshot.confidence = 0.9;
-    for (int i = 0; i < 20; ++i)
-        snapshot.beats.append(0.5 * i);
-    snapshot.downbeatIndices = {0, 4, 8, 12, 16};
-    snapshot.peaks = QList<double>(400, 0.5);
-    return snapshot;
-}
 
 MIDINotePreview note(const char *id, double start, double end, int pitch, int velocity)
 {
