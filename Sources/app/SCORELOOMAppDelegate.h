@@ -2,6 +2,7 @@
 
 #include "app/MainMenuTable.h"
 #include "documents/ProjectRestore.h"
+#include "app/MIDIExportOptionsDialog.h"
 #include "model/EditCommand.h"
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
@@ -27,10 +28,12 @@
 class QAbstractButton;
 class QAction;
 class QComboBox;
+class QDrag;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QPixmap;
 class QProcess;
 class QProgressBar;
 class QPushButton;
@@ -340,6 +343,31 @@ public:
     void zoomOut();
     void toggleVelocityLaneFromMenu();
     void toggleMIDIPianoRollFromMenu();
+    // ---- MIDI export, drag-out and revealing (AppDelegate+Export.cpp) ----
+
+    // The whole export: options, file, writing, and the outcome in the status
+    // line and an alert.
+    void exportMIDI();
+    void exportMIDIFromMenu() { exportMIDI(); }
+    void showExportMenu() { exportMIDI(); }
+    // `item`'s data is its timing tag (0: no quantisation), its text its title.
+    void exportWithMode(const QAction *item);
+    void setQuantizeModeFromMenu(const QAction *item);
+    // `item`'s data is its strength tag in per cent.
+    void setQuantizeStrength(const QAction *item);
+    // The check marks of the two quantisation menus, as the options stand.
+    void updateQuantizationMenuChecks(int strengthTag);
+    // No picker of sharing services exists here: the exported file's folder
+    // opens in the file manager, whose own commands send the file on.
+    void shareLastMIDI();
+    // Opens the exported file's folder in the file manager.
+    void revealLastMIDI();
+    // The drag button's click: names the file to drag.
+    void showDragMIDIHint();
+    // Drags the exported file (its file address) out of `button`.
+    void beginMIDIFileDrag(ToolButton *button);
+    // The 60 × 70 point tile that travels under the pointer.
+    static QPixmap makeMIDIDragImage(double devicePixelRatio = 1);
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -407,8 +435,18 @@ public:
     QString projectPrimaryInstrument = QStringLiteral("Piano");
     bool pendingNewProjectSetup = false;
     QPointer<QMenu> recentProjectsMenu; // fixed, titled "Open Recent"
-    QList<QPointer<QAction>> quantizationMenuItems;
-    QList<QPointer<QAction>> strengthMenuItems;
+    std::optional<int> quantizeGrid = -1; // empty: none; -1: automatic; else grid points per beat
+    double quantizeStrength = 1.0;
+    QList<QPointer<QAction>> quantizationMenuItems; // data: timing tag
+    QList<QPointer<QAction>> strengthMenuItems;     // data: strength tag
+    // The export's dialogs and its hand-offs to the desktop; each defaults to
+    // the real one, and tests replace them.
+    std::function<std::optional<MIDIExportOptions>(const MIDIExportOptions &initial)> promptMIDIExportOptions;
+    std::function<QString(const QString &defaultPath)> chooseMIDIExportPath; // empty: cancelled
+    std::function<bool(const QString &path)> confirmMIDIReplace;
+    std::function<void(const QString &message, const QString &informativeText, bool offersReveal)> showMIDIExportAlert;
+    std::function<bool(const QUrl &url)> openURLInDesktop;
+    std::function<void(QDrag &drag)> runMIDIFileDrag;
 
     // ==== Group 6: application shell ====
     QPointer<AnimatedStatusTextField> status; // fixed
@@ -475,6 +513,8 @@ private:
     void showImportAlert(const QString &message, const QString &informativeText);
     MenuItemSpec menuItem(const char *title, const char *action, const QKeySequence &shortcut,
                           std::function<void(QAction &)> command);
+    // Opens the exported file's folder, or shows `missingText` when the file is gone.
+    void openExportedMIDIFolder(const QString &missingText);
 
     EditDocument *document_ = nullptr; // fixed, a child of the controller
     DesktopSiteClient *siteClient_ = nullptr;

@@ -1,6 +1,8 @@
 #include "model/EditedMIDIWriter.h"
 
 #include "model/MIDIExpression.h"
+#include "model/FloatOrdering.h"
+#include "model/NoteEventPlacement.h"
 #include "model/NumericConversion.h"
 
 #include <QFileInfo>
@@ -26,30 +28,60 @@ enum WriterPriority : int {
     NoteEvents = 2, // added to the conversion's own priority
 };
 
-// Seconds to ticks: steady, or through the beat map with an optional beat of
-// lead-in before the first beat. Rounded to the nearest tick and limited to
+qint64 tempoOfInterval(double seconds, int denominator)
+{
+    return numeric::roundClamped(seconds * 1'000'000.0 * denominator / 4.0, 1, largestTempo);
+}
+
+// Seconds to ticks, following the tempo the file actually carries: steady at
+// the written tempo, or through the beat map with an optional beat of lead-in
+// before the first beat. A beat interval whose tempo fits the format spans
+// one beat of ticks; one the format has to clamp spans the ticks that its
+// clamped tempo needs to last the interval, so that it still plays for its
+// measured time. Rounded to the nearest tick and limited to
 // 0...largestMappedTick, which also places a time that is not a number at 0.
 class TickMap {
 public:
-    TickMap(const QList<double> &beats, double bpm, double ticksPerBeat, int leadIn)
-        : beats_(beats), bpm_(bpm), ticksPerBeat_(ticksPerBeat), leadIn_(leadIn)
+    TickMap(const QList<double> &beats, qint64 steadyTempo, double ticksPerBeat, int leadIn, int denominator)
+        : beats_(beats), steadyTempo_(steadyTempo)
     {
+        const qsizetype n = beats_.size();
+        if (n < 2)
+            return;
+        intervalTicks_.reserve(n - 1);
+        for (qsizetype i = 0; i + 1 < n; ++i) {
+            const double seconds = beats_[i + 1] - beats_[i];
+            const double exact = seconds * 1'000'000.0 * denominator / 4.0;
+            const qint64 written = tempoOfInterval(seconds, denominator);
+            const bool fits = exact >= 0.5 && exact < largestTempo + 0.5;
+            intervalTicks_.push_back(fits ? ticksPerBeat : seconds * 1'000'000.0 * ticksPerQuarterNote / written);
+        }
+        beatTicks_.reserve(n);
+        beatTicks_.push_back(leadIn * intervalTicks_.front());
+        for (const double length : intervalTicks_)
+            beatTicks_.push_back(beatTicks_.back() + length);
     }
 
     qint64 tick(double seconds) const { return numeric::roundClamped(ticks(seconds), 0, largestMappedTick); }
+
+    // The tick of beat i, where the tempo of interval i begins.
+    qint64 beatTick(qsizetype i) const
+    {
+        return numeric::roundClamped(beatTicks_[static_cast<std::size_t>(i)], 0, largestMappedTick);
+    }
 
 private:
     double ticks(double t) const
     {
         const qsizetype n = beats_.size();
         if (n < 2)
-            return t * ticksPerQuarterNote * bpm_ / 60.0;
+            return t * 1'000'000.0 * ticksPerQuarterNote / static_cast<double>(steadyTempo_);
         const double first = beats_[0];
         const double last = beats_[n - 1];
         if (t <= first)
-            return ((t - first) / (beats_[1] - first) + leadIn_) * ticksPerBeat_;
+            return beatTicks_.front() + (t - first) / (beats_[1] - first) * intervalTicks_.front();
         if (t >= last)
-            return ((t - last) / (last - beats_[n - 2]) + leadIn_ + static_cast<double>(n - 1)) * ticksPerBeat_;
+            return beatTicks_.back() + (t - last) / (last - beats_[n - 2]) * intervalTicks_.back();
         // Here beats_[lo] < t < beats_[hi]; the search stays in range whatever the beats hold.
         qsizetype lo = 0;
         qsizetype hi = n - 1;
@@ -57,13 +89,14 @@ private:
             const qsizetype mid = lo + (hi - lo) / 2;
             (beats_[mid] <= t ? lo : hi) = mid;
         }
-        return (static_cast<double>(lo) + leadIn_ + (t - beats_[lo]) / (beats_[lo + 1] - beats_[lo])) * ticksPerBeat_;
+        const auto i = static_cast<std::size_t>(lo);
+        return beatTicks_[i] + (t - beats_[lo]) / (beats_[lo + 1] - beats_[lo]) * intervalTicks_[i];
     }
 
     const QList<double> &beats_;
-    double bpm_;
-    double ticksPerBeat_;
-    int leadIn_;
+    qint64 steadyTempo_;
+    std::vector<double> intervalTicks_; // the length of each beat interval in ticks
+    std::vector<double> beatTicks_;     // where each beat falls
 };
 
 // The track's events before serialisation, their bytes kept in one pool.
@@ -125,11 +158,6 @@ private:
     std::vector<quint8> pool_;
 };
 
-qint64 tempoOfInterval(double seconds, int denominator)
-{
-    return numeric::roundClamped(seconds * 1'000'000.0 * denominator / 4.0, 1, largestTempo);
-}
-
 void addTimeSignature(TrackEvents &track, int numerator, int denominator)
 {
     const auto nn = static_cast<quint8>(std::clamp(numerator, 1, 255));
@@ -158,46 +186,22 @@ QList<MIDINotePreview> previewNotes(const QList<MIDIExportNote> &notes)
     return previews;
 }
 
-// Adds the converted messages at their ticks. A note whose end rounds to its
-// start tick (shorter than a tick, or pulled to tick 0 before the lead-in)
-// would otherwise be written note off first and hang: its note off goes one
-// tick after its note on, and its bend reset no earlier than that note off.
 void addNoteEvents(TrackEvents &track, const QList<MIDIExpression::NoteEvent> &events, qsizetype noteCount,
                    const TickMap &ticks)
 {
-    std::vector<qint64> noteOnTick(static_cast<std::size_t>(noteCount), 0);
-    std::vector<qint64> noteOffTick(static_cast<std::size_t>(noteCount), 0);
-    for (const MIDIExpression::NoteEvent &tagged : events) {
-        const auto note = static_cast<std::size_t>(tagged.noteIndex);
-        if (tagged.event.priority == ExpressionMIDIEvent::NoteOn)
-            noteOnTick[note] = ticks.tick(tagged.event.time);
-    }
-    for (const MIDIExpression::NoteEvent &tagged : events) {
-        const auto note = static_cast<std::size_t>(tagged.noteIndex);
-        if (tagged.event.priority == ExpressionMIDIEvent::NoteOff)
-            noteOffTick[note] = std::max(ticks.tick(tagged.event.time), noteOnTick[note] + 1);
-    }
-    for (const MIDIExpression::NoteEvent &tagged : events) {
-        const ExpressionMIDIEvent &event = tagged.event;
-        const auto note = static_cast<std::size_t>(tagged.noteIndex);
-        qint64 tick = 0;
-        switch (event.priority) {
-        case ExpressionMIDIEvent::NoteOn:
-            tick = noteOnTick[note];
-            break;
-        case ExpressionMIDIEvent::NoteOff:
-            tick = noteOffTick[note];
-            break;
-        case ExpressionMIDIEvent::BendReset:
-            tick = std::max(ticks.tick(event.time), noteOffTick[note]);
-            break;
-        default:
-            tick = ticks.tick(event.time);
+    const std::vector<NoteEventPlacement::Placement> placements =
+        NoteEventPlacement::place(events, noteCount, [&ticks](double seconds) { return ticks.tick(seconds); });
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const NoteEventPlacement::Placement &placement = placements[static_cast<std::size_t>(i)];
+        if (placement.written) {
+            const auto &bytes = events[i].event.bytes;
+            track.add(placement.tick, placement.priority + NoteEvents, bytes.data(), bytes.size());
         }
-        track.add(tick, event.priority + NoteEvents, event.bytes.data(), event.bytes.size());
     }
 }
 
+// The pedal in time order, so that a press and its release on one tick keep
+// their order; events at equal times keep theirs.
 void addPedal(TrackEvents &track, const QList<PedalEvent> &pedalEvents,
               const QList<MIDIExpression::NoteEvent> &events, const TickMap &ticks)
 {
@@ -207,7 +211,11 @@ void addPedal(TrackEvents &track, const QList<PedalEvent> &pedalEvents,
         if (tagged.event.isNoteOn())
             channels.set(static_cast<std::size_t>(tagged.event.channel()));
     }
-    for (const PedalEvent &pedal : pedalEvents) {
+    QList<PedalEvent> ordered = pedalEvents;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const PedalEvent &l, const PedalEvent &r) {
+        return numeric::lessWithNaNLast(l.time, r.time);
+    });
+    for (const PedalEvent &pedal : ordered) {
         const qint64 tick = ticks.tick(pedal.time);
         const auto value = static_cast<quint8>(std::clamp(pedal.value, 0, 127));
         for (int channel = 0; channel < 16; ++channel) {
@@ -255,7 +263,8 @@ FileDataResult fileData(const QList<MIDIExportNote> &notes, const QList<PedalEve
     const int denominator = std::max(1, meterDenominator);
     const double ticksPerBeat = 1920.0 / denominator;
     const int leadIn = !beatTimes.isEmpty() && beatTimes.front() > 0.01 ? 1 : 0;
-    const TickMap ticks(beatTimes, tempo, ticksPerBeat, leadIn);
+    const qint64 openingTempo = numeric::roundClamped(60'000'000.0 / tempo, 1, largestTempo);
+    const TickMap ticks(beatTimes, openingTempo, ticksPerBeat, leadIn, denominator);
 
     const MIDIExpression::NoteEventsResult converted =
         MIDIExpression::noteEvents(previewNotes(placed), 0, percussion, pedalEvents);
@@ -265,16 +274,14 @@ FileDataResult fileData(const QList<MIDIExportNote> &notes, const QList<PedalEve
 
     TrackEvents track;
     track.reserve(static_cast<std::size_t>(noteEvents.size() + pedalEvents.size() + beatTimes.size()) + 4);
-    track.addTempo(0, numeric::roundClamped(60'000'000.0 / tempo, 1, largestTempo));
+    track.addTempo(0, openingTempo);
     addTimeSignature(track, meterNumerator, denominator);
     if (beatTimes.size() >= 2) {
         // The lead-in is mapped at the first interval's tempo, so it must also play at it.
         if (leadIn == 1)
             track.addTempo(0, tempoOfInterval(beatTimes[1] - beatTimes[0], denominator));
-        for (qsizetype i = 0; i + 1 < beatTimes.size(); ++i) {
-            const qint64 tick = numeric::roundClamped((static_cast<double>(i) + leadIn) * ticksPerBeat, 0, largestMappedTick);
-            track.addTempo(tick, tempoOfInterval(beatTimes[i + 1] - beatTimes[i], denominator));
-        }
+        for (qsizetype i = 0; i + 1 < beatTimes.size(); ++i)
+            track.addTempo(ticks.beatTick(i), tempoOfInterval(beatTimes[i + 1] - beatTimes[i], denominator));
     }
     addTrackName(track);
     addNoteEvents(track, noteEvents, placed.size(), ticks);

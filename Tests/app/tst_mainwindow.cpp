@@ -133,6 +133,7 @@ private slots:
             ToolButton *button;
             QString toolTip;
             bool toggles;
+            bool enabled = false;
         };
         auto *start = qobject_cast<ToolButton *>(
             controller.window->centralWidget()->childAt(inContent(controller, controller.playButton).center() +
@@ -143,8 +144,8 @@ private slots:
             {controller.playButton, QStringLiteral("Play — Space"), true},
             {start, QStringLiteral("Start — Home"), false},
             {controller.metronomeButton, QStringLiteral("Click — M"), true},
-            {controller.exportButton, QStringLiteral("Export — ⇧⌘E"), false},
-            {controller.dragMIDIButton, QStringLiteral("Drag the exported MIDI file into a DAW"), false},
+            {controller.exportButton, QStringLiteral("Export — ⇧⌘E"), false, true},
+            {controller.dragMIDIButton, QStringLiteral("Drag the exported MIDI file into a DAW"), false, true},
         };
         for (const Expected &row : table) {
             QVERIFY(row.button);
@@ -153,17 +154,18 @@ private slots:
             QCOMPARE(row.button->size(), QSize(42, 42));
             QVERIFY(row.button->isIconOnly());
             QVERIFY2(row.button->glyph->hasImage(), qPrintable(row.button->glyph->symbolName()));
-            QVERIFY(!row.button->isEnabled());
-            QCOMPARE(row.button->presentedOpacity(), ToolButton::disabledOpacity);
+            QCOMPARE(row.button->isEnabled(), row.enabled);
+            if (!row.enabled)
+                QCOMPARE(row.button->presentedOpacity(), ToolButton::disabledOpacity);
             row.button->click();
             QVERIFY(!row.button->isChecked() && !row.button->activeAppearance);
         }
 
         // The drag tile: hidden with its badge until an export shows it, then
-        // still 8 points from the end of the bar; it offers no drag-out.
+        // still 8 points from the end of the bar; it offers the drag-out.
         QVERIFY(controller.dragMIDIButton->isHidden());
         QVERIFY(controller.dragMIDIButton->fileBadge());
-        QVERIFY(!controller.dragMIDIButton->onDrag);
+        QVERIFY(controller.dragMIDIButton->onDrag);
         controller.dragMIDIButton->show();
         QApplication::processEvents();
         QWidget *bar = controller.dragMIDIButton->parentWidget()->parentWidget();

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -20,7 +21,13 @@ Q_DECLARE_METATYPE(Pedal)
 
 namespace {
 
-constexpr double timingTolerance = 0.002; // seconds: a tick or two at these tempos
+constexpr double timingTolerance = 0.002; // seconds: a tick or two at usual tempos
+constexpr int largestTempo = 0xFFFFFF;    // microseconds per quarter note
+
+int writtenTempo(double microsecondsPerQuarter)
+{
+    return static_cast<int>(std::clamp<double>(std::round(microsecondsPerQuarter), 1, largestTempo));
+}
 
 MIDIExportNote note(double start, double end, int pitch, QList<PitchBendPoint> bends = {}, int velocity = 90)
 {
@@ -59,6 +66,49 @@ std::optional<QJsonObject> readWithMido(const QString &path, QString *failure)
         return std::nullopt;
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// What a player hears of the notes: a plain note still sounding when another
+// of its pitch starts ends there (bent notes have channels of their own).
+ExportNotes heardNotes(ExportNotes notes)
+{
+    std::stable_sort(notes.begin(), notes.end(), [](const MIDIExportNote &l, const MIDIExportNote &r) {
+        return l.start != r.start ? l.start < r.start : l.pitch < r.pitch;
+    });
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (!notes[i].pitchBends.isEmpty())
+            continue;
+        for (qsizetype j = i + 1; j < notes.size() && notes[j].start < notes[i].end; ++j) {
+            if (notes[j].pitch == notes[i].pitch && notes[j].pitchBends.isEmpty()) {
+                notes[i].end = notes[j].start;
+                break;
+            }
+        }
+    }
+    return notes;
+}
+
+// Random notes over a minute, plain and bent, on a 10 ms lattice so that no
+// two of one pitch share a tick. Every bend curve starts centred; many end
+// bent just before their note off.
+ExportNotes randomNotes(QRandomGenerator &random, int count, int pitches, int bentPercent)
+{
+    ExportNotes notes;
+    QSet<QPair<int, int>> taken; // pitch and start slot
+    while (notes.size() < count) {
+        const int pitch = 40 + random.bounded(pitches);
+        const int slot = random.bounded(6000);
+        if (taken.contains({pitch, slot}))
+            continue;
+        taken.insert({pitch, slot});
+        const double start = 0.5 + 0.01 * slot;
+        const double length = 0.05 + 0.01 * random.bounded(100);
+        QList<PitchBendPoint> bends;
+        if (random.bounded(100) < bentPercent)
+            bends = {{0, 0}, {random.bounded(0.9), random.bounded(6.0) - 3}, {0.99 + random.bounded(0.01), 2}};
+        notes.append(note(start, start + length, pitch, bends, 1 + random.bounded(126)));
+    }
+    return notes;
 }
 
 } // namespace
@@ -128,6 +178,32 @@ private slots:
             densePedal.append(pedal(i * 1.4, i % 2 ? 0 : 127));
         QTest::newRow("dense, on a jittered beat map")
             << dense << densePedal << 123.0 << denseBeats << 4 << 4 << false << true;
+
+        QTest::newRow("a bend just before the note off, then a plain note on its channel")
+            << ExportNotes{note(1.0, 1.5, 60, {{0, 0}, {0.9995, 2}}), note(2.0, 2.5, 60)} << Pedal{} << 120.0
+            << Beats{} << 4 << 4 << false << true;
+        Pedal sparsePedal;
+        for (int i = 0; i < 15; ++i)
+            sparsePedal << pedal(i * 4.0 + 1, 127) << pedal(i * 4.0 + 2, 0);
+        QTest::newRow("random bent notes with pedal")
+            << randomNotes(random, 300, 40, 40) << sparsePedal << 117.0 << Beats{} << 4 << 4 << false << true;
+        QTest::newRow("random bent notes on a beat map")
+            << randomNotes(random, 300, 40, 40) << Pedal{} << 100.0 << denseBeats << 4 << 4 << false << true;
+        QTest::newRow("plain notes of one pitch overlapping")
+            << ExportNotes{note(0, 2.0, 60), note(0.5, 1.0, 60), note(0.7, 0.8, 62), note(1.5, 3.0, 60),
+                           note(1.6, 1.7, 60)}
+            << Pedal{pedal(0.2, 127)} << 120.0 << Beats{} << 4 << 4 << false << true;
+        QTest::newRow("random overlapping notes of few pitches")
+            << randomNotes(random, 300, 6, 10) << Pedal{} << 131.0 << denseBeats << 4 << 4 << false << true;
+        QTest::newRow("overlapping percussion")
+            << ExportNotes{note(0, 1.0, 36), note(0.25, 0.5, 36), note(0.3, 0.4, 42)} << Pedal{} << 120.0 << Beats{}
+            << 4 << 4 << true << true;
+        QTest::newRow("steady 2 BPM, beyond the largest tempo")
+            << ExportNotes{note(10, 12, 60), note(40, 41, 62)} << Pedal{pedal(20, 127)} << 2.0 << Beats{} << 4 << 4
+            << false << true;
+        QTest::newRow("beats 20 s apart, beyond the largest tempo")
+            << ExportNotes{note(10, 12, 60), note(30, 31, 62), note(45, 46, 64)} << Pedal{} << 120.0
+            << Beats{0.5, 20.5, 40.5} << 4 << 4 << false << true;
     }
 
     void midoReadsWhatWasWritten()
@@ -157,6 +233,10 @@ private slots:
         QCOMPARE(read->value("track_names").toArray(), QJsonArray{QStringLiteral("SCORELOOM Edited MIDI")});
         QCOMPARE(read->value("hanging_notes").toInt(), 0);
         QCOMPARE(read->value("stray_note_offs").toInt(), 0);
+        QCOMPARE(read->value("retriggered_notes").toInt(), 0);
+        // The table's bend curves start centred, so no note may begin on a bent channel.
+        QCOMPARE(read->value("bent_note_ons").toInt(), 0);
+        QCOMPARE(read->value("bent_channels_at_end").toInt(), 0);
 
         const int beatDenominator = std::max(1, denominator);
         const QJsonArray meter = read->value("time_signatures").toArray();
@@ -168,11 +248,16 @@ private slots:
         const QJsonArray tempos = read->value("tempos").toArray();
         const qsizetype mapEvents = beats.size() >= 2 ? beats.size() - 1 + (beats[0] > 0.01 ? 1 : 0) : 0;
         QCOMPARE(tempos.size(), 1 + mapEvents);
-        QCOMPARE(tempos[0].toArray()[1].toInt(), qRound(60'000'000 / bpm));
+        QCOMPARE(tempos[0].toArray()[1].toInt(), writtenTempo(60'000'000 / bpm));
+        int slowest = 0;
+        for (const QJsonValue &tempo : tempos)
+            slowest = std::max(slowest, tempo.toArray()[1].toInt());
         if (beats.size() >= 2 && checkTiming) {
             const double lastInterval = beats.back() - beats[beats.size() - 2];
-            QCOMPARE(tempos.last().toArray()[1].toInt(), qRound(lastInterval * 1e6 * beatDenominator / 4));
+            QCOMPARE(tempos.last().toArray()[1].toInt(), writtenTempo(lastInterval * 1e6 * beatDenominator / 4));
         }
+        // Half a tick at the slowest tempo written, and never less than the usual tolerance.
+        const double tolerance = std::max(timingTolerance, slowest / 1e6 / 480 * 0.5 + 1e-6);
 
         const QJsonArray read_notes = read->value("notes").toArray();
         QCOMPARE(read_notes.size(), notes.size());
@@ -182,10 +267,7 @@ private slots:
         if (!checkTiming)
             return;
 
-        ExportNotes expected = notes;
-        std::stable_sort(expected.begin(), expected.end(), [](const MIDIExportNote &l, const MIDIExportNote &r) {
-            return l.start != r.start ? l.start < r.start : l.pitch < r.pitch;
-        });
+        const ExportNotes expected = heardNotes(notes);
         const double origin = fileOrigin(beats);
         for (qsizetype i = 0; i < expected.size(); ++i) {
             const QJsonArray got = read_notes[i].toArray(); // channel, pitch, velocity, on, off, on s, off s
@@ -196,9 +278,9 @@ private slots:
             if (percussion)
                 QVERIFY2(got[0].toInt() == 9, qPrintable(where));
             QVERIFY2(got[4].toInt() > got[3].toInt(), qPrintable(where));
-            QVERIFY2(std::abs(got[5].toDouble() - std::max(0.0, want.start - origin)) <= timingTolerance,
+            QVERIFY2(std::abs(got[5].toDouble() - std::max(0.0, want.start - origin)) <= tolerance,
                      qPrintable(where + QStringLiteral(": note on at %1 s").arg(got[5].toDouble())));
-            QVERIFY2(std::abs(got[6].toDouble() - std::max(0.0, want.end - origin)) <= timingTolerance,
+            QVERIFY2(std::abs(got[6].toDouble() - std::max(0.0, want.end - origin)) <= tolerance,
                      qPrintable(where + QStringLiteral(": note off at %1 s").arg(got[6].toDouble())));
         }
     }

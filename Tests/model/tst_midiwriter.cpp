@@ -1,6 +1,7 @@
 #include "model/EditedMIDIWriter.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -328,8 +329,6 @@ private slots:
         QTest::newRow("wholly before the lead-in") << ExportNotes{note(0.2, 0.6)} << Beats{2.0, 2.5, 3.0} << qint64(0);
         QTest::newRow("bent, before the lead-in")
             << ExportNotes{note(0.2, 0.6, 64, {{0.2, 2.0}})} << Beats{2.0, 2.5, 3.0} << qint64(0);
-        QTest::newRow("two short notes of one pitch in a row")
-            << ExportNotes{note(1.0, 1.0002), note(1.0003, 1.0005)} << Beats{} << qint64(960);
     }
 
     void noNoteEndsAtOrBeforeItsStart()
@@ -389,6 +388,95 @@ private slots:
                 QCOMPARE(event.tick, offTick);
         }
         QVERIFY(found);
+    }
+
+    // A reader pairs the note offs of one channel and pitch first in, first
+    // out: a note still sounding when another of its pitch starts ends there.
+    void notesOfOnePitchNeverOverlap_data()
+    {
+        QTest::addColumn<ExportNotes>("notes");
+        QTest::addColumn<bool>("percussion");
+        QTest::addColumn<QList<QPair<qint64, qint64>>>("spans");
+        using Spans = QList<QPair<qint64, qint64>>;
+        QTest::newRow("a longer note under a later one")
+            << ExportNotes{note(0, 2.0), note(0.5, 1.0)} << false << Spans{{0, 480}, {480, 960}};
+        QTest::newRow("other pitches keep their ends")
+            << ExportNotes{note(0, 2.0, 60), note(0.5, 1.0, 62)} << false << Spans{{0, 1920}, {480, 960}};
+        QTest::newRow("a note shorter than a tick, the next one tick later")
+            << ExportNotes{note(1.0, 1.0002), note(1.00105, 1.5)} << false << Spans{{960, 961}, {961, 1440}};
+        QTest::newRow("two notes starting on one tick: the later is written")
+            << ExportNotes{note(1.0, 1.0002), note(1.0003, 1.5)} << false << Spans{{960, 1440}};
+        QTest::newRow("percussion") << ExportNotes{note(0, 1.0, 36), note(0.25, 0.5, 36)} << true
+                                    << Spans{{0, 240}, {240, 480}};
+    }
+
+    void notesOfOnePitchNeverOverlap()
+    {
+        QFETCH(ExportNotes, notes);
+        QFETCH(bool, percussion);
+        using Spans = QList<QPair<qint64, qint64>>;
+        QFETCH(Spans, spans);
+        int unpaired = 0;
+        Spans written = noteSpans(eventsOf(fileBytes(notes, {}, 120, {}, 4, 4, percussion)), &unpaired);
+        std::sort(written.begin(), written.end());
+        QCOMPARE(unpaired, 0);
+        QCOMPARE(written, spans);
+    }
+
+    // A bend point that rounds to its note off's tick is written before that
+    // note off, and the centre bend after it, so the channel is left centred.
+    void noBendFollowsItsReset()
+    {
+        const QList<TrackEvent> events =
+            eventsOf(fileBytes({note(1.0, 1.5, 60, {{0, 0}, {0.9995, 2}}), note(2.0, 2.5, 60)}));
+        QList<QByteArray> at1440;
+        for (const TrackEvent &event : events) {
+            if (event.tick == 1440)
+                at1440.append(event.bytes);
+        }
+        QCOMPARE(at1440, (QList<QByteArray>{hex("E07F7F"), hex("803C00"), hex("E00040")}));
+    }
+
+    void pedalEventsOnOneTickInTimeOrder()
+    {
+        const QList<TrackEvent> pedalMessages =
+            channelEvents(eventsOf(fileBytes({}, {pedal(1.0004, 0), pedal(1.0001, 127), pedal(0.5, 127)})), 0xB);
+        QCOMPARE(pedalMessages.size(), 3);
+        QCOMPARE(pedalMessages[1].tick, 960);
+        QCOMPARE(pedalMessages[1].bytes, hex("B0407F"));
+        QCOMPARE(pedalMessages[2].tick, 960);
+        QCOMPARE(pedalMessages[2].bytes, hex("B04000"));
+    }
+
+    // Ticks follow the tempo written, also where the format had to clamp it.
+    void ticksFollowTheWrittenTempo_data()
+    {
+        QTest::addColumn<double>("bpm");
+        QTest::addColumn<Beats>("beats");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<qint64>("tick");
+        QTest::addColumn<Tempos>("tempos");
+        // 10 s at 0xFFFFFF microseconds a quarter note is 286.1 ticks.
+        QTest::newRow("steady 2 BPM") << 2.0 << Beats{} << 10.0 << qint64(286) << Tempos{{0, 0xFFFFFF}};
+        // A 20 s beat spans 572.2 ticks at the clamped tempo; the next beat starts there.
+        QTest::newRow("a 20 s beat") << 120.0 << Beats{0, 20, 20.5} << 20.25 << qint64(812)
+                                     << Tempos{{0, 500000}, {0, 0xFFFFFF}, {572, 500000}};
+        QTest::newRow("within a 20 s beat") << 120.0 << Beats{0, 20, 20.5} << 10.0 << qint64(286)
+                                            << Tempos{{0, 500000}, {0, 0xFFFFFF}, {572, 500000}};
+    }
+
+    void ticksFollowTheWrittenTempo()
+    {
+        QFETCH(double, bpm);
+        QFETCH(Beats, beats);
+        QFETCH(double, start);
+        QFETCH(qint64, tick);
+        QFETCH(Tempos, tempos);
+        const QList<TrackEvent> events = eventsOf(fileBytes({note(start, start + 0.1)}, {}, bpm, beats));
+        const QList<TrackEvent> ons = channelEvents(events, 0x9);
+        QCOMPARE(ons.size(), 1);
+        QCOMPARE(ons[0].tick, tick);
+        QCOMPARE(temposOf(events), tempos);
     }
 
     void outOfRangeTimesAreClamped()

@@ -229,10 +229,12 @@ QWidget *SCORELOOMAppDelegate::makeToolbar()
     dragMIDIButton->showMIDIFileBadge();
     dragMIDIButton->hide();
 
-    // Playback, recording, the click, export and the drag-out are not built yet.
-    for (ToolButton *button : {start, playButton.data(), recordButton.data(), metronomeButton.data(),
-                               exportButton.data(), dragMIDIButton.data()})
+    // Playback, recording and the click are not built yet.
+    for (ToolButton *button : {start, playButton.data(), recordButton.data(), metronomeButton.data()})
         button->setEnabled(false);
+    connect(exportButton, &QAbstractButton::clicked, this, [this] { showExportMenu(); });
+    connect(dragMIDIButton, &QAbstractButton::clicked, this, [this] { showDragMIDIHint(); });
+    dragMIDIButton->onDrag = [this](QMouseEvent *) { beginMIDIFileDrag(dragMIDIButton); };
 
     auto *left = new QWidget;
     buttonRow(left, {recordButton, playButton, start, metronomeButton});
