@@ -122,7 +122,7 @@ private slots:
         QTEST(AnchoredRowLayout::centredX(800, 200, lowest, highest), "x");
     }
 
-    void toolbarButtonsAreShownButUnavailable()
+    void toolbarButtonsAreShownAndOnlyTheTransportsAvailable()
     {
         SCORELOOMAppDelegate controller;
         controller.applicationDidFinishLaunching();
@@ -132,18 +132,19 @@ private slots:
             ToolButton *button;
             QString toolTip;
             bool toggles;
+            bool enabled;
         };
         auto *start = qobject_cast<ToolButton *>(
             controller.window->centralWidget()->childAt(inContent(controller, controller.playButton).center() +
                                                          QPoint(48, 0)));
         QVERIFY(start);
         const QList<Expected> table{
-            {controller.recordButton, QStringLiteral("Record — "), true},
-            {controller.playButton, QStringLiteral("Play — Space"), true},
-            {start, QStringLiteral("Start — Home"), false},
-            {controller.metronomeButton, QStringLiteral("Click — M"), true},
-            {controller.exportButton, QStringLiteral("Export — ⇧⌘E"), false},
-            {controller.dragMIDIButton, QStringLiteral("Drag the exported MIDI file into a DAW"), false},
+            {controller.recordButton, QStringLiteral("Record — "), true, false},
+            {controller.playButton, QStringLiteral("Play — Space"), true, true},
+            {start, QStringLiteral("Start — Home"), false, true},
+            {controller.metronomeButton, QStringLiteral("Click — M"), true, true},
+            {controller.exportButton, QStringLiteral("Export — ⇧⌘E"), false, false},
+            {controller.dragMIDIButton, QStringLiteral("Drag the exported MIDI file into a DAW"), false, false},
         };
         for (const Expected &row : table) {
             QVERIFY(row.button);
@@ -152,7 +153,9 @@ private slots:
             QCOMPARE(row.button->size(), QSize(42, 42));
             QVERIFY(row.button->isIconOnly());
             QVERIFY2(row.button->glyph->hasImage(), qPrintable(row.button->glyph->symbolName()));
-            QVERIFY(!row.button->isEnabled());
+            QCOMPARE(row.button->isEnabled(), row.enabled);
+            if (row.enabled)
+                continue; // the transport's buttons act; their tests are the playback tests
             QCOMPARE(row.button->presentedOpacity(), ToolButton::disabledOpacity);
             row.button->click();
             QVERIFY(!row.button->isChecked() && !row.button->activeAppearance);

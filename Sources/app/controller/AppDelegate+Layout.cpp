@@ -229,10 +229,12 @@ QWidget *SCORELOOMAppDelegate::makeToolbar()
     dragMIDIButton->showMIDIFileBadge();
     dragMIDIButton->hide();
 
-    // Playback, recording, the click, export and the drag-out are not built yet.
-    for (ToolButton *button : {start, playButton.data(), recordButton.data(), metronomeButton.data(),
-                               exportButton.data(), dragMIDIButton.data()})
+    // Recording, export and the drag-out are not built yet.
+    for (ToolButton *button : {recordButton.data(), exportButton.data(), dragMIDIButton.data()})
         button->setEnabled(false);
+    connect(playButton, &QAbstractButton::clicked, this, &SCORELOOMAppDelegate::playPreview);
+    connect(start, &QAbstractButton::clicked, this, &SCORELOOMAppDelegate::returnToStart);
+    connect(metronomeButton, &QAbstractButton::clicked, this, [this] { toggleMetronome(metronomeButton); });
 
     auto *left = new QWidget;
     buttonRow(left, {recordButton, playButton, start, metronomeButton});
