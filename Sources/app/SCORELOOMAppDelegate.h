@@ -3,6 +3,7 @@
 #include "app/MainMenuTable.h"
 #include "documents/ProjectRestore.h"
 #include "app/MIDIExportOptionsDialog.h"
+#include "audio/MIDIPreviewPlaybackMode.h"
 #include "model/EditCommand.h"
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
@@ -23,6 +24,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -42,6 +44,9 @@ class QUndoStack;
 class QWidget;
 
 struct AnalysisSnapshot;
+struct PCMBuffer;
+class AUInstrumentHost;
+class AudioBackend;
 class AnimatedStatusTextField;
 class ApplicationKeyMonitor;
 class ConverterPickerLauncher;
@@ -368,6 +373,43 @@ public:
     void beginMIDIFileDrag(ToolButton *button);
     // The 60 × 70 point tile that travels under the pointer.
     static QPixmap makeMIDIDragImage(double devicePixelRatio = 1);
+    // ---- Playback (AppDelegate+Playback.cpp) ----
+
+    // The instrument host and its audio engine, made on first use with the
+    // backend `makeAudioBackend` gives (the default output device unless a
+    // test sets another); a missing device fails at the engine's start.
+    AUInstrumentHost &auInstrumentHost();
+    bool hasAUInstrumentHost() const { return auInstrumentHost_ != nullptr; }
+    // Play/Stop: Space and the Play button.
+    void playPreview();
+    // With an instrument: the source, the click and the notes on one clock.
+    void startSynchronizedAUPlayback(double at);
+    // Without an instrument: the source and the click.
+    void beginSynchronizedPlayback(double at);
+    void finishPlaybackAtEnd(double duration);
+    void failPlaybackStart(const QString &message);
+    // Stops every kind of playback and brings the playhead, counters and
+    // Play button to rest; sets no status text.
+    void stopPlayback();
+    // Home and the Start button: stops and puts the playhead at the trim start.
+    void returnToStart();
+    void removePlaybackObserver();
+    // Starting, or the transport running.
+    bool isPlaybackActive() const;
+    // A user's mode change; false when refused. The menu items pass their
+    // tags 0, 1 and 2; A toggles between original and instrument.
+    bool changeMIDIPreviewPlaybackMode(MIDIPreviewPlaybackMode mode);
+    void setMIDIPreviewPlaybackMode(MIDIPreviewPlaybackMode mode);
+    void selectMIDIPreviewPlaybackMode(int tag);
+    void toggleMIDIPreviewAB();
+
+    // ---- Metronome (AppDelegate+Metronome.cpp) ----
+
+    // The metronome button's state decides: checked is on. M flips the
+    // button and calls it.
+    void toggleMetronome(ToolButton *sender);
+    bool prepareMetronomeBuffers();
+    bool prepareMetronome();
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -415,6 +457,16 @@ public:
     QPointer<QMenu> audioUnitInstrumentMenu;
     QPointer<QAction> audioUnitEditorMenuItem;
     QPointer<QMenu> midiInputMenu;
+    std::function<std::unique_ptr<AudioBackend>()> makeAudioBackend; // empty: the default output device
+    MIDIPreviewPlaybackMode midiPreviewPlaybackMode = MIDIPreviewPlaybackMode::original; // setting
+    QPointer<QTimer> synchronizedPlaybackTimer;
+    bool isStartingPlayback = false;
+    std::optional<double> playbackStartPosition;
+    bool isFinishingPlaybackAtEnd = false;
+    bool metronomeEnabled = false;
+    float metronomeVolume = 0.8f;
+    std::shared_ptr<const PCMBuffer> metronomeBeatBuffer;     // 720 Hz, 44.1 kHz
+    std::shared_ptr<const PCMBuffer> metronomeDownbeatBuffer; // 920 Hz, 44.1 kHz
 
     // ==== Group 5: project documents and workflow ====
     QUrl sourceURL;
@@ -516,6 +568,20 @@ private:
     // Opens the exported file's folder, or shows `missingText` when the file is gone.
     void openExportedMIDIFolder(const QString &missingText);
 
+    void startTransport(double at, bool synchronized);
+    void playbackTick();
+    void bringPlaybackToRest(std::optional<double> playhead);
+    void setPlayButtonOn(bool on);
+    bool playsThroughInstrument() const;
+    std::shared_ptr<const PCMBuffer> playbackAudio(const QUrl &url, double rate, std::optional<QString> &error);
+    std::shared_ptr<const PCMBuffer> clickAtRate(bool downbeat, double rate);
+
+    std::shared_ptr<AUInstrumentHost> auInstrumentHost_;
+    bool transportIsPlain_ = false;       // the running transport has no instrument
+    double playbackBound_ = 0;            // the play end of the running transport
+    QUrl decodedSourceURL_;               // the audio last decoded for playback
+    std::shared_ptr<const PCMBuffer> decodedSource_;
+    std::shared_ptr<const PCMBuffer> resampledClicks_[2]; // beat, downbeat at the engine's rate
     EditDocument *document_ = nullptr; // fixed, a child of the controller
     DesktopSiteClient *siteClient_ = nullptr;
     ConverterPickerLauncher *pickerLauncher_ = nullptr;

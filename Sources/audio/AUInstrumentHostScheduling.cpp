@@ -32,10 +32,8 @@ std::optional<AUInstrumentHost::RenderClockReading> AUInstrumentHost::waitForRen
     // periods, so large sound-server buffers still start.
     const auto checks = static_cast<int>(std::ceil(engine_.renderClockWaitSeconds() / 0.001));
     for (int check = 0; check < checks; ++check) {
-        if (unit_) {
-            if (const std::optional<RenderClockReading> clock = renderClock())
-                return clock;
-        }
+        if (const std::optional<RenderClockReading> clock = renderClock())
+            return clock;
         std::this_thread::sleep_for(renderClockPollInterval);
     }
     return std::nullopt;

@@ -123,7 +123,7 @@ private slots:
         QTEST(AnchoredRowLayout::centredX(800, 200, lowest, highest), "x");
     }
 
-    void toolbarButtonsAreShownButUnavailable()
+    void toolbarButtonsAreShownAndOnlyTheTransportsAvailable()
     {
         SCORELOOMAppDelegate controller;
         controller.applicationDidFinishLaunching();
@@ -140,10 +140,10 @@ private slots:
                                                          QPoint(48, 0)));
         QVERIFY(start);
         const QList<Expected> table{
-            {controller.recordButton, QStringLiteral("Record — "), true},
-            {controller.playButton, QStringLiteral("Play — Space"), true},
-            {start, QStringLiteral("Start — Home"), false},
-            {controller.metronomeButton, QStringLiteral("Click — M"), true},
+            {controller.recordButton, QStringLiteral("Record — "), true, false},
+            {controller.playButton, QStringLiteral("Play — Space"), true, true},
+            {start, QStringLiteral("Start — Home"), false, true},
+            {controller.metronomeButton, QStringLiteral("Click — M"), true, true},
             {controller.exportButton, QStringLiteral("Export — ⇧⌘E"), false, true},
             {controller.dragMIDIButton, QStringLiteral("Drag the exported MIDI file into a DAW"), false, true},
         };
@@ -155,8 +155,9 @@ private slots:
             QVERIFY(row.button->isIconOnly());
             QVERIFY2(row.button->glyph->hasImage(), qPrintable(row.button->glyph->symbolName()));
             QCOMPARE(row.button->isEnabled(), row.enabled);
-            if (!row.enabled)
-                QCOMPARE(row.button->presentedOpacity(), ToolButton::disabledOpacity);
+            if (row.enabled)
+                continue; // buttons that act are tested with their commands
+            QCOMPARE(row.button->presentedOpacity(), ToolButton::disabledOpacity);
             row.button->click();
             QVERIFY(!row.button->isChecked() && !row.button->activeAppearance);
         }

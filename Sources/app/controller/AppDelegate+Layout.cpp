@@ -229,12 +229,14 @@ QWidget *SCORELOOMAppDelegate::makeToolbar()
     dragMIDIButton->showMIDIFileBadge();
     dragMIDIButton->hide();
 
-    // Playback, recording and the click are not built yet.
-    for (ToolButton *button : {start, playButton.data(), recordButton.data(), metronomeButton.data()})
-        button->setEnabled(false);
+    // Recording is not built yet.
+    recordButton->setEnabled(false);
     connect(exportButton, &QAbstractButton::clicked, this, [this] { showExportMenu(); });
     connect(dragMIDIButton, &QAbstractButton::clicked, this, [this] { showDragMIDIHint(); });
     dragMIDIButton->onDrag = [this](QMouseEvent *) { beginMIDIFileDrag(dragMIDIButton); };
+    connect(playButton, &QAbstractButton::clicked, this, &SCORELOOMAppDelegate::playPreview);
+    connect(start, &QAbstractButton::clicked, this, &SCORELOOMAppDelegate::returnToStart);
+    connect(metronomeButton, &QAbstractButton::clicked, this, [this] { toggleMetronome(metronomeButton); });
 
     auto *left = new QWidget;
     buttonRow(left, {recordButton, playButton, start, metronomeButton});

@@ -3,6 +3,7 @@
 #include "app/ApplicationKeyMonitor.h"
 #include "app/ApplicationSetup.h"
 #include "app/DropWaveformView.h"
+#include "audio/AUInstrumentHost.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -60,6 +61,9 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
 
 void SCORELOOMAppDelegate::applicationWillTerminate()
 {
+    removePlaybackObserver();
+    if (hasAUInstrumentHost())
+        auInstrumentHost().stopPreview();
     removeNormalizedSource();
     removeEditedSource();
     if (keyboardMonitor)

@@ -42,12 +42,9 @@ void SCORELOOMAppDelegate::projectNotesChanged(const QList<MIDINotePreview> &bef
 
 void SCORELOOMAppDelegate::noteSelectionMoved(double seconds)
 {
-    // Nothing plays yet, so the selection always moves the edit cursor.
+    // While playing, the play cursor is the playback's.
+    if (isPlaybackActive())
+        return;
     waveform->setPlayhead(seconds);
     updateCounters(seconds);
-}
-
-void SCORELOOMAppDelegate::refreshAUPreviewAfterEdit()
-{
-    // The instrument preview takes the document's notes here once playback exists.
 }

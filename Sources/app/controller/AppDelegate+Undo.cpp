@@ -105,6 +105,7 @@ void SCORELOOMAppDelegate::notesRestored(const QString &name)
     if (window)
         window->setWindowModified(true);
     status->setStringValue(name + QStringLiteral(" undone"));
+    refreshAUPreviewAfterEdit();
 }
 
 void SCORELOOMAppDelegate::pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit)

@@ -140,6 +140,9 @@ void SCORELOOMAppDelegate::readSettings()
     selectedControllerLaneCC = clampedToInt(readInteger(settings, QStringLiteral("controllerLaneCC"), 0));
     autoBeatDetectionOn = readBool(settings, QStringLiteral("autoBeatDetectionOnImport"), true);
     returnsToCursorOnStop = readBool(settings, QStringLiteral("returnsToCursorOnStop"), false);
+    midiPreviewPlaybackMode
+        = MIDIPreviewPlaybackModes::fromRawValue(settings.value(QStringLiteral("midiPreviewPlaybackMode")).toString())
+              .value_or(MIDIPreviewPlaybackMode::original);
     const qint64 subdivision = readInteger(settings, QStringLiteral("pianoRollGridSubdivision"), 2);
     pianoRollGridSubdivision = subdivision >= 1 && subdivision <= 4 ? int(subdivision) : 2;
     pianoRollSnapEnabled = readBool(settings, QStringLiteral("pianoRollSnapEnabled"), true);
