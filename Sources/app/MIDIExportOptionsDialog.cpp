@@ -36,18 +36,13 @@ QLabel *secondaryLabel(const QString &text, int pointSize, bool semibold)
 
 const QList<MIDIExportChoice> &midiExportTimingChoices()
 {
-    static const QList<MIDIExportChoice> choices{
-        {QStringLiteral("Preserve Original Timing"), 0}, {QStringLiteral("Automatic Subdivision"), -1},
-        {QStringLiteral("1/4 Notes"), 1},  {QStringLiteral("1/8 Notes"), 2}, {QStringLiteral("1/8 Triplets"), 3},
-        {QStringLiteral("1/16 Notes"), 4}, {QStringLiteral("1/32 Notes"), 8},
-    };
+    static const QList<MIDIExportChoice> choices = MainMenuTables::quantization();
     return choices;
 }
 
 const QList<MIDIExportChoice> &midiExportStrengthChoices()
 {
-    static const QList<MIDIExportChoice> choices{
-        {QStringLiteral("25%"), 25}, {QStringLiteral("50%"), 50}, {QStringLiteral("75%"), 75}, {QStringLiteral("100%"), 100}};
+    static const QList<MIDIExportChoice> choices = MainMenuTables::quantizationStrength();
     return choices;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MainMenuTable.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -16,10 +18,7 @@ struct MIDIExportOptions {
     bool operator==(const MIDIExportOptions &) const = default;
 };
 
-struct MIDIExportChoice {
-    QString title;
-    int tag = 0;
-};
+using MIDIExportChoice = TaggedTitle;
 
 // The timing choices in their order; tag 0 is no quantisation, -1 the
 // automatic subdivision, another tag its grid points per beat.

@@ -116,11 +116,12 @@ private slots:
         };
         QVERIFY(controller.keyboardMonitor->isInstalled());
 
-        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        // J is no menu item's key, so no shortcut takes it first.
+        QTest::keyClick(window->windowHandle(), Qt::Key_J);
         QCOMPARE(seen, (QList<QEvent::Type>{QEvent::KeyPress, QEvent::KeyRelease}));
 
         controller.applicationWillTerminate();
-        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        QTest::keyClick(window->windowHandle(), Qt::Key_J);
         QCOMPARE(seen.size(), 2);
     }
 

@@ -413,9 +413,9 @@ private slots:
         QTest::newRow("insert beat bar") << QStringLiteral("insertBar") << true;
         QTest::newRow("show controller lane") << QStringLiteral("toggleVelocityLaneFromMenu") << true;
         QTest::newRow("save waveform") << QStringLiteral("saveAudio") << false;
-        QTest::newRow("export MIDI") << QStringLiteral("exportMIDIFromMenu") << false;
+        QTest::newRow("export MIDI") << QStringLiteral("exportMIDIFromMenu") << true;
         QTest::newRow("open") << QStringLiteral("openTranscriptionProject") << false;
-        QTest::newRow("split") << QStringLiteral("splitSelectedNotesAtPlayhead") << false;
+        QTest::newRow("split, no note under the playhead") << QStringLiteral("splitSelectedNotesAtPlayhead") << false;
         QTest::newRow("tap") << QStringLiteral("tapBeat") << false;
         QTest::newRow("copy without a text field") << QStringLiteral("copy:") << false;
     }

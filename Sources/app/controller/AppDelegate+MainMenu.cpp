@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <cmath>
 
 namespace {
 
@@ -195,11 +196,11 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
              menuItem("Save Waveform As…", "saveAudioAs", {}, notYet),
              menuItem("Analyze / Convert Source", "reanalyze", {}, run(this, &App::reanalyze)),
              separator(),
-             menuItem("Export MIDI…", "exportMIDIFromMenu", ctrlShift(Qt::Key_E), notYet),
+             menuItem("Export MIDI…", "exportMIDIFromMenu", ctrlShift(Qt::Key_E), run(this, &App::exportMIDIFromMenu)),
              menuItem("Export Diagnostic Report…", "exportDiagnosticReport", {}, notYet),
              separator(),
-             menuItem("Share Last MIDI…", "shareLastMIDI", {}, notYet),
-             menuItem("Reveal Last MIDI in Finder", "revealLastMIDI", {}, notYet),
+             menuItem("Share Last MIDI…", "shareLastMIDI", {}, run(this, &App::shareLastMIDI)),
+             menuItem("Reveal Last MIDI in Finder", "revealLastMIDI", {}, run(this, &App::revealLastMIDI)),
              separator(),
              menuItem("Close Window", "closeWindow", ctrl(Qt::Key_W), run(this, &App::closeWindow)),
          }},
@@ -219,11 +220,11 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
              separator(),
              submenu("Selected MIDI Notes",
                      {
-                         menuItem("Set Duration…", "setSelectedNoteDuration", {}, notYet),
-                         menuItem("Set Velocity…", "setSelectedNoteVelocity", {}, notYet),
-                         menuItem("Remove Overlaps", "removeSelectedNoteOverlaps", bare(Qt::Key_O), notYet),
-                         menuItem("Unify Notes by Pitch", "unifySelectedNotes", bare(Qt::Key_U), notYet),
-                         menuItem("Split at Playhead", "splitSelectedNotesAtPlayhead", shift(Qt::Key_D), notYet),
+                         menuItem("Set Duration…", "setSelectedNoteDuration", {}, run(this, &App::setSelectedNoteDuration)),
+                         menuItem("Set Velocity…", "setSelectedNoteVelocity", {}, run(this, &App::setSelectedNoteVelocity)),
+                         menuItem("Remove Overlaps", "removeSelectedNoteOverlaps", bare(Qt::Key_O), run(this, &App::removeSelectedNoteOverlaps)),
+                         menuItem("Unify Notes by Pitch", "unifySelectedNotes", bare(Qt::Key_U), run(this, &App::unifySelectedNotes)),
+                         menuItem("Split at Playhead", "splitSelectedNotesAtPlayhead", shift(Qt::Key_D), run(this, &App::splitSelectedNotesAtPlayhead)),
                      }),
              separator(),
              submenu("Beat Bar Actions",
@@ -266,16 +267,20 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
              stored(menuItem("Open Audio Unit Interface…", "showAudioUnitEditor", {}, notYet),
                     &audioUnitEditorMenuItem),
              submenu("Preview Source", tagged(MainMenuTables::previewSource(), "selectMIDIPreviewPlaybackMode:",
-                                              notYet, midiPreviewModeMenuItems, {})),
-             menuItem("A/B Source / Plug-in", "toggleMIDIPreviewAB:", bare(Qt::Key_A), notYet),
+                                              [this](QAction &item) { selectMIDIPreviewPlaybackMode(item.data().toInt()); }, midiPreviewModeMenuItems,
+                                              [this](int tag) { return int(midiPreviewPlaybackMode) == tag; })),
+             menuItem("A/B Source / Plug-in", "toggleMIDIPreviewAB:", bare(Qt::Key_A), run(this, &App::toggleMIDIPreviewAB)),
              separator(),
              submenu("Export Quantization",
                      {
-                         submenu("Quantization", tagged(MainMenuTables::quantization(), "setQuantizeModeFromMenu:",
-                                                        notYet, quantizationMenuItems, {})),
+                         submenu("Quantization",
+                                 tagged(MainMenuTables::quantization(), "setQuantizeModeFromMenu:",
+                                        [this](QAction &item) { setQuantizeModeFromMenu(&item); }, quantizationMenuItems,
+                                        [this](int tag) { return quantizeGrid.value_or(0) == tag; })),
                          submenu("Quantization Strength",
-                                 tagged(MainMenuTables::quantizationStrength(), "setQuantizeStrength:", notYet,
-                                        strengthMenuItems, {})),
+                                 tagged(MainMenuTables::quantizationStrength(), "setQuantizeStrength:",
+                                        [this](QAction &item) { setQuantizeStrength(&item); }, strengthMenuItems,
+                                        [this](int tag) { return std::lround(quantizeStrength * 100) == tag; })),
                      }),
              separator(),
              submenu("Piano Roll",
