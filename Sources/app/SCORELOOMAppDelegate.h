@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/ProjectPrompts.h"
 #include "documents/ProjectRestore.h"
 #include "model/EditCommand.h"
+#include "model/MIDIFileReader.h"
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
 #include "model/ScoreloomError.h"
@@ -20,6 +22,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -299,6 +302,44 @@ public:
     // Hands the document's notes to the instrument while it plays.
     void refreshAUPreviewAfterEdit();
 
+    // ---- Project commands, recent list and imports (AppDelegate+ProjectCommands.cpp, AppDelegate+Imports.cpp) ----
+
+    // The project menu commands. Every question goes through `projectPrompts`.
+    void newProject();
+    void saveTranscriptionProject();
+    void saveTranscriptionProjectAs();
+    void openTranscriptionProject();
+    // The action of an "Open Recent" item, given the item's data: a path opens.
+    void openRecentTranscription(const QVariant &representedObject);
+    void clearRecentTranscriptions();
+    void rememberRecentProject(const QUrl &project);
+    // Refills `recentProjectsMenu` from the settings.
+    void rebuildRecentProjectsMenu();
+    void startFromScratch();
+    // A file from the desktop (command line, a second launch, a drop), routed
+    // by kind: projects open, MIDI files import, audio and video are analysed.
+    void openFileFromDesktop(const QUrl &file);
+    // Asks about unsaved edits when the window is marked as edited; true when
+    // the command may go on (saved, or not to be saved).
+    bool resolveUnsavedEdits(const QString &message);
+    // Empties the workspace for a new project at `project` (empty: none).
+    void resetWorkspace(const QUrl &project);
+    // The window names `project`, or no project, and is not marked as edited.
+    void showProjectInWindow(const QUrl &project);
+
+    // Imports from the menu, and the files they choose.
+    void importSource();
+    // A new source from the menu, the desktop or a drop: checked first, and
+    // the current project is left only once the new source is converted.
+    void importSourceFile(const QUrl &file);
+    void importMIDI();
+    void importMIDIFile(const QUrl &file);
+    void importTempoMap();
+    void importTempoMapFile(const QUrl &file);
+    // Puts a MIDI file's beats, meter and tempo over the audio of `duration`
+    // seconds; the number of beats kept.
+    int applyImportedTempoMap(const MIDIFileReader::Result &result, double duration);
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -359,6 +400,7 @@ public:
     QString projectPrimaryInstrument = QStringLiteral("Piano");
     bool pendingNewProjectSetup = false;
     QPointer<QMenu> recentProjectsMenu; // fixed, titled "Open Recent"
+    ProjectPrompts projectPrompts; // modal dialogs unless a test puts its own
 
     // ==== Group 6: application shell ====
     QPointer<AnimatedStatusTextField> status; // fixed
@@ -411,6 +453,13 @@ private:
     void pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit);
     void pedalRestored(const QString &name);
     void showImportAlert(const QString &message, const QString &informativeText);
+    void openProjectFile(const QUrl &project);
+    bool confirmReplacingPackage(const QString &path);
+    void forgetProjectForNewSource();
+    // The MIDI file of an import, or none after the status (and an alert for
+    // an unreadable file) said why.
+    std::optional<MIDIFileReader::Result> readMIDIForImport(const QUrl &file, const QString &withoutAudioText,
+                                                            const QString &failurePrefix);
 
     EditDocument *document_ = nullptr; // fixed, a child of the controller
     DesktopSiteClient *siteClient_ = nullptr;
