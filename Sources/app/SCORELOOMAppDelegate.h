@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/MainMenuTable.h"
+#include "app/ProjectPrompts.h"
 #include "documents/ProjectRestore.h"
 #include "app/MIDIExportOptionsDialog.h"
 #include "audio/MIDIPreviewPlaybackMode.h"
 #include "model/EditCommand.h"
+#include "model/MIDIFileReader.h"
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
 #include "model/ScoreloomError.h"
@@ -23,6 +25,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -410,6 +413,43 @@ public:
     void toggleMetronome(ToolButton *sender);
     bool prepareMetronomeBuffers();
     bool prepareMetronome();
+    // ---- Project commands, recent list and imports (AppDelegate+ProjectCommands.cpp, AppDelegate+Imports.cpp) ----
+
+    // The project menu commands. Every question goes through `projectPrompts`.
+    void newProject();
+    void saveTranscriptionProject();
+    void saveTranscriptionProjectAs();
+    void openTranscriptionProject();
+    // The action of an "Open Recent" item, given the item's data: a path opens.
+    void openRecentTranscription(const QVariant &representedObject);
+    void clearRecentTranscriptions();
+    void rememberRecentProject(const QUrl &project);
+    // Refills `recentProjectsMenu` from the settings.
+    void rebuildRecentProjectsMenu();
+    void startFromScratch();
+    // A file from the desktop (command line, a second launch, a drop), routed
+    // by kind: projects open, MIDI files import, audio and video are analysed.
+    void openFileFromDesktop(const QUrl &file);
+    // Asks about unsaved edits when the window is marked as edited; true when
+    // the command may go on (saved, or not to be saved).
+    bool resolveUnsavedEdits(const QString &message);
+    // Empties the workspace for a new project at `project` (empty: none).
+    void resetWorkspace(const QUrl &project);
+    // The window names `project`, or no project, and is not marked as edited.
+    void showProjectInWindow(const QUrl &project);
+
+    // Imports from the menu, and the files they choose.
+    void importSource();
+    // A new source from the menu, the desktop or a drop: checked first, and
+    // the current project is left only once the new source is converted.
+    void importSourceFile(const QUrl &file);
+    void importMIDI();
+    void importMIDIFile(const QUrl &file);
+    void importTempoMap();
+    void importTempoMapFile(const QUrl &file);
+    // Puts a MIDI file's beats, meter and tempo over the audio of `duration`
+    // seconds; the number of beats kept.
+    int applyImportedTempoMap(const MIDIFileReader::Result &result, double duration);
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -499,6 +539,7 @@ public:
     std::function<void(const QString &message, const QString &informativeText, bool offersReveal)> showMIDIExportAlert;
     std::function<bool(const QUrl &url)> openURLInDesktop;
     std::function<void(QDrag &drag)> runMIDIFileDrag;
+    ProjectPrompts projectPrompts; // modal dialogs unless a test puts its own
 
     // ==== Group 6: application shell ====
     QPointer<AnimatedStatusTextField> status; // fixed
@@ -567,6 +608,13 @@ private:
                           std::function<void(QAction &)> command);
     // Opens the exported file's folder, or shows `missingText` when the file is gone.
     void openExportedMIDIFolder(const QString &missingText);
+    void openProjectFile(const QUrl &project);
+    bool confirmReplacingPackage(const QString &path);
+    void forgetProjectForNewSource();
+    // The MIDI file of an import, or none after the status (and an alert for
+    // an unreadable file) said why.
+    std::optional<MIDIFileReader::Result> readMIDIForImport(const QUrl &file, const QString &withoutAudioText,
+                                                            const QString &failurePrefix);
 
     void startTransport(double at, bool synchronized);
     void playbackTick();

@@ -40,11 +40,10 @@ std::optional<QString> openedFileRefusal(OpenedFileKind kind, const QUrl &url)
 {
     const QString name = QFileInfo(url.toLocalFile()).fileName();
     switch (kind) {
-    case OpenedFileKind::midiFile:
-        return QStringLiteral("Importing MIDI files is not available yet · ") + name;
     case OpenedFileKind::unsupported:
         return name + QStringLiteral(" is not an audio or video file");
     case OpenedFileKind::project:
+    case OpenedFileKind::midiFile:
     case OpenedFileKind::sourceMedia:
         break;
     }

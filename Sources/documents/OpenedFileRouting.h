@@ -15,7 +15,6 @@ enum class OpenedFileKind {
 // By the lower-cased extension first, then by the file's media type.
 OpenedFileKind routeOpenedFile(const QString &path);
 
-// The status line for a file that is not opened here: the kinds whose
-// commands are not available in this build and files that are no media.
-// Nothing for a source or a project.
+// The status line for a file that is not opened here: files that are no
+// media. Nothing for a project, a MIDI file or a source.
 std::optional<QString> openedFileRefusal(OpenedFileKind kind, const QUrl &url);

@@ -66,6 +66,7 @@ File >
   ---
   Open… [Ctrl+O]
   Open Recent >
+    No Recent Transcriptions
   Save Project [Ctrl+S]
   Save Project As… [Ctrl+Shift+S]
   ---
@@ -414,7 +415,7 @@ private slots:
         QTest::newRow("show controller lane") << QStringLiteral("toggleVelocityLaneFromMenu") << true;
         QTest::newRow("save waveform") << QStringLiteral("saveAudio") << false;
         QTest::newRow("export MIDI") << QStringLiteral("exportMIDIFromMenu") << true;
-        QTest::newRow("open") << QStringLiteral("openTranscriptionProject") << false;
+        QTest::newRow("open") << QStringLiteral("openTranscriptionProject") << true;
         QTest::newRow("split, no note under the playhead") << QStringLiteral("splitSelectedNotesAtPlayhead") << false;
         QTest::newRow("tap") << QStringLiteral("tapBeat") << false;
         QTest::newRow("copy without a text field") << QStringLiteral("copy:") << false;

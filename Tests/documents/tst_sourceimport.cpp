@@ -317,9 +317,9 @@ private slots:
                                                                << OpenedFileKind::project
                                                                << QString();
         QTest::newRow("MIDI") << "Song.mid" << QByteArray("MThd") << OpenedFileKind::midiFile
-                              << "Importing MIDI files is not available yet · Song.mid";
+                              << QString();
         QTest::newRow("MIDI, long extension") << "Song.MIDI" << QByteArray("MThd") << OpenedFileKind::midiFile
-                                              << "Importing MIDI files is not available yet · Song.MIDI";
+                                              << QString();
         QTest::newRow("WAV") << "take.wav" << QByteArray("RIFF") << OpenedFileKind::sourceMedia << "";
         QTest::newRow("MP4 video") << "clip.mp4" << QByteArray() << OpenedFileKind::sourceMedia << "";
         QTest::newRow("FLAC by content") << "take" << QByteArray("fLaC\0\0\0\x22", 8) << OpenedFileKind::sourceMedia

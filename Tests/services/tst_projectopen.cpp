@@ -4,24 +4,13 @@
 #include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
+#include "EditedNote.h"
 #include "FakeCheckout.h"
 
 #include <QMainWindow>
 #include <QTest>
 
 namespace {
-
-MIDINotePreview note(const char *id, double start, double end, int pitch)
-{
-    MIDINotePreview made;
-    made.id = QString::fromLatin1(id);
-    made.start = start;
-    made.end = end;
-    made.pitch = pitch;
-    made.velocity = 77;
-    made.annotationStatus = QStringLiteral("edited");
-    return made;
-}
 
 // A launched controller whose engine is the fake engine's analysis (4 s).
 struct Workspace {
@@ -62,7 +51,7 @@ private slots:
     {
         const QUrl package = QUrl::fromLocalFile(folder.filePath("Song.scrlom"));
         BeatMapState saved;
-        const QList<MIDINotePreview> notes{note("A", 0.5, 1.0, 60), note("B", 1.25, 2.0, 67)};
+        const QList<MIDINotePreview> notes{editedNote("A", 0.5, 1.0, 60), editedNote("B", 1.25, 2.0, 67)};
         const QList<PedalEvent> pedal{{QStringLiteral("p1"), 0.4, 127}, {QStringLiteral("p2"), 1.9, 0}};
         {
             Workspace w;
@@ -109,7 +98,7 @@ private slots:
         json.close();
 
         Workspace w;
-        w.controller.document().setNotes({note("mine", 1, 2, 60)});
+        w.controller.document().setNotes({editedNote("mine", 1, 2, 60)});
         w.controller.openFiles({QUrl::fromLocalFile(damaged)});
         QTRY_VERIFY_WITH_TIMEOUT(w.status().startsWith(QStringLiteral("Could not open transcription · ")), 5000);
         QCOMPARE(w.controller.document().notes().size(), 1);

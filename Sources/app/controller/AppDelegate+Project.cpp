@@ -56,10 +56,8 @@ ProjectRestoreTarget SCORELOOMAppDelegate::restoreTarget()
     target.unloadInstrument = [] {};
     target.analyseSource = [this](const QString &sourcePath) {
         transcriptionProjectURL = openedProjectURL_;
-        if (window) {
-            window->setWindowFilePath(openedProjectURL_.toLocalFile());
-            window->setWindowModified(false);
-        }
+        rememberRecentProject(openedProjectURL_);
+        showProjectInWindow(openedProjectURL_);
         status->setStringValue(QStringLiteral("Opening project · loading saved audio and MIDI…"));
         analyze(QUrl::fromLocalFile(sourcePath), false, true, false, false);
     };
@@ -69,10 +67,8 @@ ProjectRestoreTarget SCORELOOMAppDelegate::restoreTarget()
         waveform->setSnapshot(std::nullopt);
         pianoRoll->setNotes({});
         document().setPedalEvents({}, EditDocument::Change::loaded);
-        if (window) {
-            window->setWindowFilePath(openedProjectURL_.toLocalFile());
-            window->setWindowModified(false);
-        }
+        rememberRecentProject(openedProjectURL_);
+        showProjectInWindow(openedProjectURL_);
         status->setStringValue(text);
     };
 
@@ -168,10 +164,8 @@ std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(co
     importedMIDIURL = result.importedMIDIPath ? QUrl::fromLocalFile(*result.importedMIDIPath) : QUrl();
     importedTempoMapURL = result.importedTempoMapPath ? QUrl::fromLocalFile(*result.importedTempoMapPath) : QUrl();
     transcriptionProjectURL = target;
-    if (window) {
-        window->setWindowFilePath(target.toLocalFile());
-        window->setWindowModified(false);
-    }
+    rememberRecentProject(target);
+    showProjectInWindow(target);
     status->setStringValue(result.copyFailure
                                ? QStringLiteral("Saved project with external audio reference · ")
                                      + result.copyFailure->message

@@ -87,33 +87,13 @@ void SCORELOOMAppDelegate::openFiles(const QList<QUrl> &files)
         }, Qt::QueuedConnection);
         return;
     }
-    const OpenedFileKind kind = routeOpenedFile(file.toLocalFile());
-    if (kind == OpenedFileKind::project) {
-        loadTranscriptionProject(file);
-        return;
-    }
-    if (const auto refusal = openedFileRefusal(kind, file)) {
-        status->setStringValue(*refusal);
-        return;
-    }
-    window->setWindowFilePath(QString());
-    window->setWindowModified(false);
-    prepareSourceForImport(file);
+    openFileFromDesktop(file);
 }
 
 void SCORELOOMAppDelegate::importDroppedFile(const QUrl &file)
 {
     pendingNewProjectSetup = false;
-    const OpenedFileKind kind = routeOpenedFile(file.toLocalFile());
-    if (kind == OpenedFileKind::project) {
-        loadTranscriptionProject(file);
-        return;
-    }
-    if (const auto refusal = openedFileRefusal(kind, file)) {
-        status->setStringValue(*refusal);
-        return;
-    }
-    prepareSourceForImport(file);
+    openFileFromDesktop(file);
 }
 
 void SCORELOOMAppDelegate::prepareSourceForImport(const QUrl &file)
@@ -135,6 +115,8 @@ void SCORELOOMAppDelegate::presentConverterSelection(const QUrl &source, bool re
 void SCORELOOMAppDelegate::startConversion(const QUrl &source, const SourceProfile &profile, bool resetsNormalization)
 {
     if (resetsNormalization) {
+        if (!engine->isBusy())
+            forgetProjectForNewSource();
         // An import starts without normalisation; the setting itself stays.
         normalizesWaveform = false;
         waveform->setNormalizesWaveform(false);

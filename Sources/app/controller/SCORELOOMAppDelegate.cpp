@@ -64,6 +64,7 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     wireNoteLanes();
 
     recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
+    projectPrompts = ProjectPrompts::modal([this] { return window.data(); });
 
     status = new AnimatedStatusTextField(QStringLiteral("Drop an audio recording or phone video to begin"));
     progress = new QProgressBar;
@@ -78,6 +79,7 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     readSettings();
     wireTransportCounters();
     createSourceImport();
+    rebuildRecentProjectsMenu();
 }
 
 SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
