@@ -1,6 +1,6 @@
 // Repaint cost of the piano roll at 1920 × 600 with a 10-minute transcription:
 // 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in;
-// the whole frame, and the still layers one at a time.
+// the whole frame, the still layers one at a time, and a note drag.
 #include "WidgetBenchmarkMain.h"
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
 #include "pianoroll/PianoRollDrawing.h"
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -124,7 +125,44 @@ void pitchRows(QPainter &painter, const PianoRollScene &scene)
     pianoRollDrawing::drawPitchRows(painter, scene.geometry);
 }
 
+// One drag event on a note and the frame it asks for: the gesture step, the
+// live write into the document, the re-sorted drawing order and the repaint.
+void dragRepaint(benchmark::State &state, double zoom)
+{
+    BenchRoll bench(zoom);
+    bench.roll.annotationMode = true;
+    bench.roll.annotationPitches = PianoRollView::melodicAnnotationPitches();
+    const PianoRollGeometry geometry = bench.roll.rollGeometry();
+    // The longest note in the middle third of the view, pressed in its middle.
+    const double from = geometry.visibleStart() + geometry.visibleDuration() / 3;
+    const double to = geometry.visibleStart() + geometry.visibleDuration() * 2 / 3;
+    const MIDINotePreview *pressed = nullptr;
+    for (const MIDINotePreview &n : bench.roll.notes()) {
+        if (n.start >= from && n.end <= to && (!pressed || n.end - n.start > pressed->end - pressed->start))
+            pressed = &n;
+    }
+    const QPointF at(geometry.xForTime((pressed->start + pressed->end) / 2),
+                     geometry.screenY(geometry.yForPitch(pressed->pitch) + geometry.rowHeight / 2));
+    const auto send = [&](QEvent::Type type, QPointF position, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, position, bench.roll.mapToGlobal(position), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&bench.roll, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    bench.paint();
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        const QPointF position = at + QPointF(step - 20, step % 3 == 0 ? 9 : 0);
+        send(QEvent::MouseMove, position, Qt::NoButton, Qt::LeftButton);
+        bench.paint();
+    }
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(dragRepaint, zoomedOut, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(dragRepaint, zoomedIn, 32.0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(layer, allOut, &pianoRollDrawing::drawStaticLayers, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, allIn, &pianoRollDrawing::drawStaticLayers, 32.0)->Unit(benchmark::kMillisecond);

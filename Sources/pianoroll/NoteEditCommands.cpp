@@ -1,5 +1,6 @@
 #include "pianoroll/NoteEditCommands.h"
 
+#include "pianoroll/NoteEditBounds.h"
 #include "pianoroll/NoteEditOrdering.h"
 #include "pianoroll/NoteEditSelection.h"
 #include "pianoroll/NoteEditSupport.h"
@@ -105,8 +106,7 @@ NoteEditResult adjustSelectedNoteStarts(const QList<MIDINotePreview> &notes, con
     return withSelectionTime(editEachSelected(
         notes, selection, QStringLiteral("Adjust Note On"),
         [&](MIDINotePreview &note, const MIDINotePreview &before) {
-            const double lower = neighbours.latestEndAtOrBefore(before.pitch, before.start, before.id).value_or(0);
-            note.start = std::max(lower, std::min(before.start + delta, before.end - minimumDuration));
+            note.start = noteEditBounds::boundedStart(before, before.start + delta, neighbours);
         },
         [](const MIDINotePreview &note) { return note.start; }));
 }
@@ -156,9 +156,8 @@ NoteEditResult moveSelectedAnnotations(const QList<MIDINotePreview> &notes, cons
     }
     // The block may move back to 0 and on to the end of the audio, but a block
     // that already reaches outside that span is not pushed further out.
-    const double earliest = std::min(-span->lower, 0.0);
-    const double latest = std::max(*roll.audioDuration - span->upper, 0.0);
-    const double timeDelta = std::min(std::max(move.timeDelta, earliest), latest);
+    const double timeDelta =
+        noteEditBounds::boundedBlockShift(move.timeDelta, -span->lower, *roll.audioDuration - span->upper);
     if (std::abs(timeDelta) <= onsetTolerance && move.pitchDelta == 0)
         return refused;
 

@@ -126,3 +126,20 @@ std::optional<double> SamePitchNeighbours::earliestStartAfter(int pitch, double 
     }
     return std::nullopt;
 }
+
+std::optional<double> SamePitchNeighbours::latestEndOfNoteStartingBefore(int pitch, double time,
+                                                                          const QString &id) const
+{
+    const auto found = startsByPitch_.constFind(pitch);
+    if (found == startsByPitch_.constEnd() || std::isnan(time))
+        return std::nullopt;
+    std::optional<double> latest;
+    for (const Edge &start : *found) {
+        if (!(start.time < time))
+            break;
+        const MIDINotePreview &note = notes_[start.index];
+        if (note.id != id && (!latest || note.end > *latest))
+            latest = note.end;
+    }
+    return latest;
+}

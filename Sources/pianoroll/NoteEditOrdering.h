@@ -39,6 +39,8 @@ public:
     std::optional<double> latestEndAtOrBefore(int pitch, double time, const QString &id) const;
     // The smallest start, after `time`, of a note of `pitch` whose id is not `id`.
     std::optional<double> earliestStartAfter(int pitch, double time, const QString &id) const;
+    // The largest end of a note of `pitch`, whose id is not `id`, that starts before `time`.
+    std::optional<double> latestEndOfNoteStartingBefore(int pitch, double time, const QString &id) const;
 
 private:
     struct Edge {

@@ -106,7 +106,9 @@ void PianoRollView::updateNoteEditCursor(QPointF widgetPosition, Qt::KeyboardMod
 
 void PianoRollView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::NoButton)
+    if (event->buttons() & Qt::LeftButton)
+        dragGesture(event);
+    else if (event->buttons() == Qt::NoButton)
         updateNoteEditCursor(event->position(), event->modifiers());
 }
 

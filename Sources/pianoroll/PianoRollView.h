@@ -2,6 +2,7 @@
 
 #include "model/EditDocument.h"
 #include "model/MIDINotePreview.h"
+#include "pianoroll/NoteGestureEngine.h"
 #include "pianoroll/NoteHitTesting.h"
 #include "pianoroll/PianoRollGeometry.h"
 #include "pianoroll/PianoRollScene.h"
@@ -111,7 +112,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -123,6 +127,13 @@ private:
     void updateNoteEditCursor(QPointF widgetPosition, Qt::KeyboardModifiers modifiers);
     void cursorTick();
 
+    // The mouse gestures (PianoRollView+Mouse.cpp).
+    NoteGestureRoll gestureRoll() const;
+    NoteGestureModel gestureModel() const;
+    void pressGesture(QMouseEvent *event, int clickCount);
+    void dragGesture(QMouseEvent *event);
+    void applyGestureOutcome(NoteGestureModel &model, const NoteGestureOutcome &outcome, bool editBeforeSelection);
+
     PianoRollScene currentScene() const;
     PianoRollCursors currentCursors(const PianoRollGeometry &geometry) const;
     const QImage &staticLayers(const PianoRollScene &scene);
@@ -132,6 +143,8 @@ private:
     QPointer<EditDocument> document_;
     QList<MIDINotePreview> orderedNotes_;
     QList<double> prefixMaxEnds_;
+
+    NoteGestureEngine gesture_;
 
     QTimer *cursorTimer_ = nullptr;
     QString toolTip_;

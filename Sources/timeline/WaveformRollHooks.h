@@ -24,6 +24,8 @@ public:
     virtual void scrollAxisWithWheel(QWheelEvent *event) = 0;
     // Zooms the time axis about the waveform's zoom focus.
     virtual void zoomAxis(double zoom) = 0;
+    // Shows the time axis from `viewStart` on, as a pan of the waveform would.
+    virtual void panAxisTo(double viewStart) = 0;
     // The beat menu for a beat near x (in the waveform's own coordinates), or
     // null. Selects that beat and moves the playhead to it, as a right click
     // on the waveform does.

@@ -196,6 +196,7 @@ public:
     bool axisIsAnalyzing() const override { return isAnalyzing_; }
     void scrollAxisWithWheel(QWheelEvent *event) override;
     void zoomAxis(double zoom) override { setZoom(zoom); }
+    void panAxisTo(double viewStart) override { setViewStart(viewStart); }
     QMenu *beatContextMenuAtX(double x) override { return beatContextMenu(x); }
 
     // The beats with a <= beat <= b.

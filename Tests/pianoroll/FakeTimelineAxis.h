@@ -26,6 +26,7 @@ public:
     double pulseOpacity = 1;
 
     QList<double> zoomRequests;
+    QList<double> viewStartRequests;
     int wheelEventsPassedOn = 0;
     QList<double> beatMenuRequests;
     QMenu *beatMenu = nullptr;
@@ -64,6 +65,11 @@ public:
     {
         zoomRequests.append(zoom);
         geometry.zoom = zoom;
+    }
+    void panAxisTo(double viewStart) override
+    {
+        viewStartRequests.append(viewStart);
+        geometry.viewStart = viewStart;
     }
     void scrollAxisWithWheel(QWheelEvent *) override { ++wheelEventsPassedOn; }
     QMenu *beatContextMenuAtX(double x) override
