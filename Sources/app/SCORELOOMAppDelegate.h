@@ -598,6 +598,7 @@ private:
 
     void createSourceImport();
     ProjectRestoreTarget restoreTarget();
+    bool restoreProjectInstrument(const ProjectAudioUnit &unit, const std::optional<QVariantMap> &state);
     std::optional<QString> askForNoteValue(const NoteValuePrompt &prompt);
     RollEditingState rollEditingState() const;
     void wireNoteLanes();

@@ -1,6 +1,8 @@
 #include "app/AnimatedStatusTextField.h"
 #include "app/DropWaveformView.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "audio/AUInstrumentHost.h"
+#include "platform/OfflineAudioBackend.h"
 #include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
@@ -19,6 +21,7 @@ struct Workspace {
         controller.applicationDidFinishLaunching();
         delete controller.engine.data();
         controller.engine = new EngineClient(checkout.search("analysis"), &controller);
+        controller.makeAudioBackend = [] { return std::make_unique<OfflineAudioBackend>(44100, 256); };
     }
     bool idle() const { return !controller.engine->isBusy() && !controller.activeAnalysisID; }
     QString status() const { return controller.status->stringValue(); }
@@ -86,6 +89,39 @@ private slots:
         const QString analysed = opened.checkout.launches().value(0).value("request").toObject()
                                      .value("source_path").toString();
         QVERIFY2(analysed.startsWith(folder.filePath("Song.scrlom/")), qPrintable(analysed));
+    }
+
+    // The instrument and its state travel with the project.
+    void theInstrumentComesBackWithItsState()
+    {
+        const QList<InstrumentComponent> installed = AUInstrumentHost::availableComponents();
+        const auto piano = std::find_if(installed.begin(), installed.end(), [](const InstrumentComponent &c) {
+            return AUInstrumentIdentity::of(c).name.contains(QStringLiteral("Piano"));
+        });
+        QVERIFY2(piano != installed.end(), "mda-lv2 is not installed (scripts/setup installs it)");
+        const QUrl package = QUrl::fromLocalFile(folder.filePath("Piano.scrlom"));
+        std::optional<QVariantMap> state;
+        {
+            Workspace w;
+            w.controller.analyze(makeSource("piano.wav"), true, true, false, false);
+            QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 10000);
+            bool loaded = false;
+            w.controller.auInstrumentHost().load(*piano, std::nullopt,
+                                                 [&loaded](const AUInstrumentHost::LoadResult &) { loaded = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
+            state = w.controller.auInstrumentHost().fullState();
+            QVERIFY(state && !state->isEmpty());
+            QVERIFY(!w.controller.writeTranscriptionProject(package));
+        }
+        Workspace opened;
+        opened.controller.openFiles({package});
+        QTRY_VERIFY_WITH_TIMEOUT(opened.controller.hasAUInstrumentHost()
+                                     && opened.controller.auInstrumentHost().selectedIdentity()
+                                     && !opened.controller.auInstrumentHost().isLoading(),
+                                 10000);
+        QCOMPARE(*opened.controller.auInstrumentHost().selectedIdentity(), AUInstrumentIdentity::of(*piano));
+        QCOMPARE(opened.controller.auInstrumentHost().fullState(), state);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.idle() && !opened.controller.pendingTranscriptionProject, 10000);
     }
 
     void aProjectThatCannotBeReadChangesNothing()

@@ -6,6 +6,7 @@
 #include "app/AnimatedStatusTextField.h"
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
+#include "audio/AUInstrumentHost.h"
 #include "documents/ProjectOpening.h"
 #include "documents/ProjectRestore.h"
 #include "documents/ProjectProfiles.h"
@@ -16,6 +17,7 @@
 #include "services/EngineClient.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <algorithm>
 #include <QMainWindow>
 
@@ -50,10 +52,17 @@ ProjectRestoreTarget SCORELOOMAppDelegate::restoreTarget()
     };
     target.updateInstrumentMenuState = [this] { updateInstrumentMenuState(); };
     target.closeInstrumentEditor = [] {};
-    target.setPreviewMode = [](const QString &) {};
-    // No instrument host runs yet, so no installed instrument can match.
-    target.loadInstrument = [](const ProjectAudioUnit &, const std::optional<QVariantMap> &) { return false; };
-    target.unloadInstrument = [] {};
+    target.setPreviewMode = [this](const QString &mode) {
+        setMIDIPreviewPlaybackMode(
+            MIDIPreviewPlaybackModes::fromRawValue(mode).value_or(MIDIPreviewPlaybackMode::original));
+    };
+    target.loadInstrument = [this](const ProjectAudioUnit &unit, const std::optional<QVariantMap> &state) {
+        return restoreProjectInstrument(unit, state);
+    };
+    target.unloadInstrument = [this] {
+        if (hasAUInstrumentHost())
+            auInstrumentHost().unload();
+    };
     target.analyseSource = [this](const QString &sourcePath) {
         transcriptionProjectURL = openedProjectURL_;
         rememberRecentProject(openedProjectURL_);
@@ -116,6 +125,36 @@ void SCORELOOMAppDelegate::restorePendingTranscriptionProject()
     ProjectRestore::applyAfterAnalysis(pending, waveform->snapshot()->duration, restoreTarget());
 }
 
+// Starts loading the project's instrument with its state; false when no
+// installed instrument is the one the project names.
+bool SCORELOOMAppDelegate::restoreProjectInstrument(const ProjectAudioUnit &unit,
+                                                    const std::optional<QVariantMap> &state)
+{
+    const AUInstrumentIdentity identity{unit.type, unit.subtype, unit.manufacturer, unit.name};
+    const QList<InstrumentComponent> installed = AUInstrumentHost::availableComponents();
+    const auto match = std::find_if(installed.begin(), installed.end(), [&](const InstrumentComponent &component) {
+        const AUInstrumentIdentity candidate = AUInstrumentIdentity::of(component);
+        return candidate.componentType == identity.componentType
+               && candidate.componentSubType == identity.componentSubType
+               && candidate.componentManufacturer == identity.componentManufacturer;
+    });
+    if (match == installed.end())
+        return false;
+    const QPointer<SCORELOOMAppDelegate> weak(this);
+    auInstrumentHost().load(*match, state, [weak](const AUInstrumentHost::LoadResult &result) {
+        if (!weak)
+            return;
+        if (const auto *error = std::get_if<ScoreloomError>(&result)) {
+            weak->setMIDIPreviewPlaybackMode(MIDIPreviewPlaybackMode::original);
+            weak->status->setStringValue(QStringLiteral("Could not restore Audio Unit · ") + error->message);
+            return;
+        }
+        QSettings().setValue(QStringLiteral("selectedAudioUnitInstrument"),
+                             std::get<AUInstrumentIdentity>(result).dictionary());
+    });
+    return true;
+}
+
 std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(const QUrl &target)
 {
     if (sourceURL.isEmpty() || !waveform->snapshot()) {
@@ -148,6 +187,15 @@ std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(co
     project.rhythm = rhythm;
     project.editor = ProjectEditorSettings{std::nullopt, std::nullopt, showsMIDIRoll, showsMIDIKeyboardLegend,
                                            selectedControllerLaneCC};
+    if (hasAUInstrumentHost()) {
+        if (const std::optional<AUInstrumentIdentity> &identity = auInstrumentHost().selectedIdentity()) {
+            project.audioUnitEntry = ProjectAudioUnitEntry::instrument;
+            project.audioUnit = {identity->componentType, identity->componentSubType,
+                                 identity->componentManufacturer, identity->name};
+            input.instrumentState = auInstrumentHost().fullState();
+        }
+    }
+    project.midiPreviewMode = MIDIPreviewPlaybackModes::rawValue(midiPreviewPlaybackMode);
     input.sourcePath = sourceURL.toLocalFile();
     input.effectiveSourcePath = effectiveSourceURL().toLocalFile();
     if (!importedMIDIURL.isEmpty())
