@@ -71,6 +71,8 @@ private slots:
             w.controller.document().setNotes(notes);
             w.controller.document().setPedalEvents(pedal);
             saved = w.controller.document().beatMap();
+            w.controller.quantizeGrid = 4;
+            w.controller.quantizeStrength = 0.5;
             QVERIFY(!w.controller.writeTranscriptionProject(package));
             QCOMPARE(w.status(), QStringLiteral("Saved project · Song.scrlom"));
             QVERIFY(QFile::exists(folder.filePath("Song.scrlom/project.json")));
@@ -84,6 +86,8 @@ private slots:
         QCOMPARE(opened.controller.document().pedalEvents(), pedal);
         QCOMPARE(opened.status(), QStringLiteral("Transcription restored · 2 MIDI notes"));
         QCOMPARE(opened.controller.transcriptionProjectURL, package);
+        QCOMPARE(opened.controller.quantizeGrid, std::optional<int>(4));
+        QCOMPARE(opened.controller.quantizeStrength, 0.5);
         QVERIFY(opened.controller.pianoRoll->annotationMode);
         // The audio analysed is the package's own copy.
         const QString analysed = opened.checkout.launches().value(0).value("request").toObject()

@@ -101,6 +101,11 @@ ProjectRestoreTarget SCORELOOMAppDelegate::restoreTarget()
     };
     target.enableProjectAnnotationEditing = [this] { enableProjectAnnotationEditing(); };
     target.applyEditorSettings = [this](const ProjectEditorSettings &settings) {
+        // An absent grid or strength leaves the current one.
+        if (settings.quantizeGrid)
+            quantizeGrid = settings.quantizeGrid;
+        if (settings.quantizeStrength)
+            quantizeStrength = *settings.quantizeStrength;
         showsMIDIRoll = settings.showsMIDIRoll;
         showsMIDIKeyboardLegend = settings.showsGutter;
         selectedControllerLaneCC = settings.controllerLaneCC;
@@ -185,7 +190,7 @@ std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(co
     rhythm.meterNumerator = map.meterNumerator;
     rhythm.meterDenominator = map.meterDenominator;
     project.rhythm = rhythm;
-    project.editor = ProjectEditorSettings{std::nullopt, std::nullopt, showsMIDIRoll, showsMIDIKeyboardLegend,
+    project.editor = ProjectEditorSettings{quantizeGrid, quantizeStrength, showsMIDIRoll, showsMIDIKeyboardLegend,
                                            selectedControllerLaneCC};
     if (hasAUInstrumentHost()) {
         if (const std::optional<AUInstrumentIdentity> &identity = auInstrumentHost().selectedIdentity()) {
