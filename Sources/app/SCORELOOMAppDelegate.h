@@ -12,6 +12,7 @@
 #include "model/ScoreloomError.h"
 #include "pianoroll/NoteEditCommands.h"
 #include "pianoroll/NoteEditResult.h"
+#include "services/DesktopReleaseFeed.h"
 #include "services/EngineEvent.h"
 #include "services/SourceProfile.h"
 #include "waveform/WaveformView.h"
@@ -23,6 +24,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
@@ -232,6 +234,25 @@ public:
         double end = 0;
     };
     TrimRange transcriptionTrimRange() const;
+
+    // ---- Update check (AppDelegate+UpdateCheck.cpp) ----
+
+    // The setting "automaticUpdateChecks": on unless it says false.
+    bool automaticUpdateChecks() const;
+    // The menu's "Check for Updates…"; ignored while a check runs.
+    void checkForUpdates();
+    // Flips the setting and the item's check; switching on starts a check.
+    void toggleAutomaticUpdates(QAction &item);
+    // One check, manual or automatic. The caller sets `updateCheckRunning`.
+    void checkForDesktopUpdate(bool manual);
+    // An alert of the check: its texts and buttons (none: the single default
+    // button). The answer is the index of the button chosen.
+    struct UpdateAlert {
+        QString message;
+        QString informativeText;
+        QStringList buttons;
+    };
+    std::function<int(const UpdateAlert &)> showUpdateAlert; // tests replace the modal alert
 
     // ---- Project documents (AppDelegate+Project.cpp) ----
 
@@ -457,6 +478,7 @@ public:
     std::optional<QUuid> activePreviewID;
     bool activeAnalysisDetectsBeats = true;
     std::optional<QUuid> activeNormalizationID;
+    bool updateCheckRunning = false;
     bool activeAnalysisTranscribes = true;
     double analysisStartupNoticeDelay = 10;   // seconds without progress before the "from disk" notice
     double analysisStartupGiveUpDelay = 130;  // seconds without progress before the analysis is abandoned
@@ -597,6 +619,8 @@ private:
     void noteSelectionMoved(double seconds);
 
     void createSourceImport();
+    void reportUpdateCheck(UpdateCheckOutcome outcome, const QString &version, bool manual);
+    int runUpdateAlert(const UpdateAlert &alert);
     ProjectRestoreTarget restoreTarget();
     bool restoreProjectInstrument(const ProjectAudioUnit &unit, const std::optional<QVariantMap> &state);
     std::optional<QString> askForNoteValue(const NoteValuePrompt &prompt);

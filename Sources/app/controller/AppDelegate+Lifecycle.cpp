@@ -33,6 +33,10 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
     if (window)
         return;
 
+    if (automaticUpdateChecks() && !updateCheckRunning) {
+        updateCheckRunning = true;
+        checkForDesktopUpdate(false);
+    }
     installMainMenu();
     applyBundleIcon();
 

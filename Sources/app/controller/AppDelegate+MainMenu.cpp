@@ -148,9 +148,10 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
         return items;
     };
 
-    MenuItemSpec automaticUpdates = menuItem("Automatically Check for Updates", "toggleAutomaticUpdates:", {}, notYet);
-    automaticUpdates.checkable = true;
-    automaticUpdates.initiallyChecked = QSettings().value(QStringLiteral("automaticUpdateChecks"), true).toBool();
+    MenuItemSpec automaticUpdates =
+        checkedBy(menuItem("Automatically Check for Updates", "toggleAutomaticUpdates:", {},
+                           [this](QAction &item) { toggleAutomaticUpdates(item); }),
+                  [this] { return automaticUpdateChecks(); });
 
     MenuItemSpec quit;
     quit.title = QStringLiteral("Quit Scoreloom");
@@ -173,7 +174,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
         {QStringLiteral("Scoreloom"),
          {
              menuItem("About Scoreloom", "showAboutPanel", {}, notYet),
-             menuItem("Check for Updates…", "checkForUpdates", {}, notYet),
+             menuItem("Check for Updates…", "checkForUpdates", {}, run(this, &App::checkForUpdates)),
              automaticUpdates,
              separator(),
              quit,
