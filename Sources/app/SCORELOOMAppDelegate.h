@@ -472,6 +472,31 @@ public:
     // seconds; the number of beats kept.
     int applyImportedTempoMap(const MIDIFileReader::Result &result, double duration);
 
+    // ---- Beat-map cursor moves, nudges and zoom focus (AppDelegate+BeatMapNavigation.cpp) ----
+
+    // Moves the edit cursor to the previous beat (negative direction) or the
+    // next one; where none lies beyond the cursor, to the first or last beat.
+    void moveCursorToAdjacentBeat(int direction);
+    // Move the selected beat bars (all of them while linked) by 5 ms.
+    void nudgeBeatBarsEarlier();
+    void nudgeBeatBarsLater();
+    // The time a zoom keeps fixed: the middle of the selected notes, else of
+    // the selected beats and pedal events together; empty without a selection.
+    std::optional<double> selectedZoomFocusTime() const;
+
+    // ---- Tap-tempo grid (AppDelegate+TapTempo.cpp) ----
+
+    // The tap command: a tap in tap mode, else the start of tap mode once
+    // `tapModeRestartAllowedAt` has passed.
+    void tapBeat();
+    void beginTapMode();
+    // One tap at the playback time; ignored outside tap mode.
+    void recordTap();
+    // Ends tap mode; the tapped grid becomes one undo step.
+    void finishTapMode();
+    // Seconds of system uptime, the clock of `tapModeRestartAllowedAt`.
+    static double systemUptime();
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -498,6 +523,10 @@ public:
     QPointer<QAction> curveMenuItem;
     QPointer<QAction> linkMenuItem;
     QPointer<ToolButton> lockButton; // the link toggle of the beat-bar toolbar
+    bool isTapMode = false;
+    std::optional<WaveformView::EditState> tapStartState; // the beat map when tap mode began
+    double tapModeRestartAllowedAt = 0;                   // seconds of system uptime
+    QPointer<ToolButton> tapButton;                       // the tap toggle of the beat-bar toolbar
 
     // ==== Group 3: piano-roll editor ====
     QPointer<PianoRollView> pianoRoll;       // fixed
@@ -529,6 +558,7 @@ public:
     float metronomeVolume = 0.8f;
     std::shared_ptr<const PCMBuffer> metronomeBeatBuffer;     // 720 Hz, 44.1 kHz
     std::shared_ptr<const PCMBuffer> metronomeDownbeatBuffer; // 920 Hz, 44.1 kHz
+    std::optional<int> lastMetronomeBeatIndex; // the beat clicked last
 
     // ==== Group 5: project documents and workflow ====
     QUrl sourceURL;
@@ -648,6 +678,8 @@ private:
     bool playsThroughInstrument() const;
     std::shared_ptr<const PCMBuffer> playbackAudio(const QUrl &url, double rate, std::optional<QString> &error);
     std::shared_ptr<const PCMBuffer> clickAtRate(bool downbeat, double rate);
+    // Sounds one metronome click at once (the downbeat click for a bar start).
+    void playClickNow(bool downbeat);
 
     std::shared_ptr<AUInstrumentHost> auInstrumentHost_;
     bool transportIsPlain_ = false;       // the running transport has no instrument

@@ -96,8 +96,7 @@ bool WaveformView::createSteadyGridFromCursor(double bpm, int denominator)
     auto outcome = beatcommands::steadyGridFromCursor(before, playhead(), bpm, denominator);
     if (!outcome)
         return false;
-    commitOutcome(before, std::move(*outcome), QStringLiteral("Create Steady Grid"));
-    return true;
+    return commitOutcome(before, std::move(*outcome), QStringLiteral("Create Steady Grid"));
 }
 
 WaveformView::EqualBeatSpreadResult WaveformView::equallySpreadBeatsToNextDownbeat()

@@ -9,6 +9,7 @@
 #include "waveform/BeatMapArithmetic.h"
 #include "waveform/BeatMapCommands.h"
 #include "waveform/PeakPyramid.h"
+#include "waveform/TapTempoGrid.h"
 
 #include <QImage>
 #include <QList>
@@ -166,7 +167,8 @@ public:
     void deleteSelectedBeats();
     // Whether beats moved.
     bool nudgeSelectedBeats(double delta);
-    // False when refused: a tempo outside 20...400 BPM or an empty trim range.
+    // False when refused (a tempo outside 20...400 BPM or an empty trim range)
+    // or when the grid was already there.
     bool createSteadyGridFromCursor(double bpm, int denominator);
     EqualBeatSpreadResult equallySpreadBeatsToNextDownbeat();
     // Re-lays the bars from the first downbeat; true when that recorded an edit
@@ -180,6 +182,14 @@ public:
     void applyDetectedRhythm(double bpm, const QList<double> &beats, const QList<double> &downbeats);
     std::optional<beatmap::MusicalPosition> musicalPosition(double seconds) const;
     std::optional<double> timeFor(int bar, int beat) const;
+    // Tapping a grid along with playback (WaveformView+TapTempo.cpp). Beginning
+    // removes the beats from the edit cursor on and returns the state before;
+    // each accepted tap adds a beat and re-lays the bars after the last kept
+    // bar start, recording no edit; finishing reports the whole grid as one
+    // edit "Tap Beat Grid", or puts the state back when no beat changed.
+    EditState beginTappedGrid();
+    bool addTappedBeat(double seconds);
+    void finishTappedGrid(const EditState &before);
     // The beat menu for the visible beat within 6 points of x: selects it and
     // moves the edit cursor to it first. Null when no beat is that near.
     QMenu *beatContextMenu(double x);
@@ -321,6 +331,9 @@ private:
     std::optional<EditState> editBeforeDrag_;
     QList<double> beatsBeforeDrag_;
     bool isRippleDrag_ = false;
+
+    // Tapping state (WaveformView+TapTempo.cpp); all empty when not tapping.
+    taptempo::TappedGrid tappedGrid_;
 
     double cursorPulseStart_ = 0;
     QTimer *cursorTimer_ = nullptr;

@@ -417,7 +417,7 @@ private slots:
         QTest::newRow("export MIDI") << QStringLiteral("exportMIDIFromMenu") << true;
         QTest::newRow("open") << QStringLiteral("openTranscriptionProject") << true;
         QTest::newRow("split, no note under the playhead") << QStringLiteral("splitSelectedNotesAtPlayhead") << false;
-        QTest::newRow("tap") << QStringLiteral("tapBeat") << false;
+        QTest::newRow("tap") << QStringLiteral("tapBeat") << true;
         QTest::newRow("copy without a text field") << QStringLiteral("copy:") << false;
     }
 

@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
+#include <algorithm>
 
 // The transport through the controller on the offline backend: the end of a
 // file shorter than its analysis, and edits that reach a running instrument
@@ -183,6 +185,33 @@ private slots:
                 heard.push_back(firstFrame + std::int64_t(i));
         }
         QCOMPARE(heard, (std::vector<std::int64_t>{anchorFrame + std::llround(0.5 * rate)}));
+    }
+
+    // Each tap with the metronome on clicks at once; stopping ends tap mode.
+    void aTapClicksAtOnce()
+    {
+        controller->sourceURL = silentSource(1.5);
+        controller->metronomeEnabled = true;
+        QCOMPARE(controller->auInstrumentHost().engine().start(), std::nullopt);
+        play(0.01);
+        controller->tapBeat();
+        QVERIFY(controller->isTapMode);
+        play(0.3);
+        const auto silent = [this](std::size_t from) {
+            return std::all_of(left.begin() + std::ptrdiff_t(from), left.end(), [](float v) { return v == 0.0f; });
+        };
+        QVERIFY(silent(0));
+        const std::size_t beforeTap = left.size();
+        controller->tapBeat();
+        QCOMPARE(controller->document().beatMap().beats.size(), 1);
+        QCOMPARE(controller->lastMetronomeBeatIndex, std::optional(0));
+        play(0.1);
+        QVERIFY(!silent(beforeTap));
+
+        controller->playPreview();
+        QVERIFY(!controller->isTapMode);
+        QVERIFY(!controller->lastMetronomeBeatIndex);
+        QCOMPARE(controller->undoManager()->count(), 1);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "app/SidebarToggleButton.h"
 #include "app/ToolButton.h"
 #include "pianoroll/PedalLaneView.h"
+#include "waveform/BeatMapArithmetic.h"
 
 #include <QApplication>
 
@@ -64,15 +65,16 @@ void SCORELOOMAppDelegate::deleteBeats()
 
 void SCORELOOMAppDelegate::clearAllBeats()
 {
-    waveform->clearAllBeats();
-    status->setStringValue(QStringLiteral("All beat bars cleared · Undo restores the grid"));
+    status->setStringValue(waveform->clearAllBeats() ? QStringLiteral("All beat bars cleared · Undo restores the grid")
+                                                     : QStringLiteral("There are no beat bars to clear"));
 }
 
 void SCORELOOMAppDelegate::markDownbeat()
 {
-    waveform->markDownbeatAtCursor();
+    const bool changed = waveform->markDownbeatAtCursor();
     updateCounters(waveform->playhead());
-    status->setStringValue(QStringLiteral("Downbeat inserted at cursor"));
+    status->setStringValue(changed ? QStringLiteral("Downbeat inserted at cursor")
+                                   : QStringLiteral("Downbeat already at cursor"));
 }
 
 void SCORELOOMAppDelegate::equalSpreadBeatBars()
@@ -108,15 +110,17 @@ void SCORELOOMAppDelegate::equalSpreadBeatBars()
 
 void SCORELOOMAppDelegate::createSteadyGrid()
 {
-    bool parsed = false;
-    const double bpm = tempo->text().trimmed().toDouble(&parsed);
-    if (!parsed || bpm < 20 || bpm > 400) {
+    const std::optional<double> bpm = beatmap::parseDecimal(tempo->text());
+    if (!bpm || !(*bpm >= 20 && *bpm <= 400)) {
         status->setStringValue(QStringLiteral("Enter a tempo between 20 and 400 BPM first"));
         return;
     }
-    waveform->createSteadyGridFromCursor(bpm, waveform->meterDenominator());
+    const bool changed = waveform->createSteadyGridFromCursor(*bpm, waveform->meterDenominator());
     updateCounters(waveform->playhead());
-    status->setStringValue(QStringLiteral("Created a steady %1 BPM grid from this downbeat").arg(bpm, 0, 'f', 1));
+    status->setStringValue(changed
+                               ? QStringLiteral("Created a steady %1 BPM grid from this downbeat").arg(*bpm, 0, 'f', 1)
+                               : QStringLiteral("No steady grid was created · the trim range is empty or already "
+                                                "holds this grid"));
 }
 
 void SCORELOOMAppDelegate::toggleBeatLock(QAbstractButton *sender)

@@ -121,6 +121,9 @@ QWidget *SCORELOOMAppDelegate::buildInterface()
         controller->updateCounters(time);
         controller->redrawNoteEditors();
     };
+    waveform->selectedZoomFocusTime = [controller]() -> std::optional<double> {
+        return controller ? controller->selectedZoomFocusTime() : std::nullopt;
+    };
     waveform->onViewport = [controller] {
         if (controller)
             controller->redrawNoteEditors();

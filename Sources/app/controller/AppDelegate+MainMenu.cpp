@@ -240,7 +240,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
                          menuItem("Equal Spread to Next Downbeat", "equalSpreadBeatBars", bare(Qt::Key_S),
                                   run(this, &App::equalSpreadBeatBars)),
                          menuItem("Create Steady Grid", "createSteadyGrid", {}, run(this, &App::createSteadyGrid)),
-                         menuItem("Tap Beat", "tapBeat", bare(Qt::Key_T), notYet),
+                         menuItem("Tap Beat", "tapBeat", bare(Qt::Key_T), run(this, &App::tapBeat)),
                          separator(),
                          checkedBy(menuItem("Link Beat Bars", "toggleBeatLockFromMenu", bare(Qt::Key_L),
                                             run(this, &App::toggleBeatLockFromMenu)),

@@ -210,11 +210,15 @@ void SCORELOOMAppDelegate::finishPlaybackAtEnd(double duration)
         auInstrumentHost_->stopPreview();
     }
     removePlaybackObserver();
+    lastMetronomeBeatIndex.reset();
+    const bool wasTapping = isTapMode;
+    finishTapMode();
     std::optional<double> playhead = std::min(document().beatMap().trimEnd, duration);
     if (returnsToCursorOnStop)
         playhead = playbackStartPosition;
     bringPlaybackToRest(playhead);
-    status->setStringValue(QStringLiteral("Playback complete"));
+    status->setStringValue(wasTapping ? QStringLiteral("Tapped grid complete · playback stopped at end")
+                                      : QStringLiteral("Playback complete"));
     const QPointer<SCORELOOMAppDelegate> weak(this);
     QTimer::singleShot(0, this, [weak] {
         if (weak)
@@ -245,6 +249,8 @@ void SCORELOOMAppDelegate::stopPlayback()
         auInstrumentHost_->stopPreview();
     }
     removePlaybackObserver();
+    lastMetronomeBeatIndex.reset();
+    finishTapMode();
     if (returnsToCursorOnStop)
         stopTime = playbackStartPosition;
     std::optional<double> playhead;

@@ -113,14 +113,18 @@ void SCORELOOMAppDelegate::pushPedalUndoStep(QUndoStack &stack, const PedalEdit 
     stack.push(new DocumentUndoStep<QList<PedalEvent>>(this, edit, &SCORELOOMAppDelegate::pedalRestored));
 }
 
+// An undo or redo during tap mode first ends it, so that the tapped grid is
+// a step of its own and no tapping state outlives the map it belongs to.
 void SCORELOOMAppDelegate::undoEdit()
 {
+    finishTapMode();
     if (QUndoStack *stack = undoManager())
         stack->undo();
 }
 
 void SCORELOOMAppDelegate::redoEdit()
 {
+    finishTapMode();
     if (QUndoStack *stack = undoManager())
         stack->redo();
 }
