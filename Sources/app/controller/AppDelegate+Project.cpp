@@ -150,6 +150,7 @@ std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(co
                                            selectedControllerLaneCC};
     input.sourcePath = sourceURL.toLocalFile();
     input.effectiveSourcePath = effectiveSourceURL().toLocalFile();
+    input.effectiveSourceOffset = effectiveSourceOffset;
     if (!importedMIDIURL.isEmpty())
         input.importedMIDIPath = importedMIDIURL.toLocalFile();
     if (!importedTempoMapURL.isEmpty())
