@@ -10,6 +10,7 @@
 #include "model/MIDINotePreview.h"
 #include "model/PedalEvent.h"
 #include "model/ScoreloomError.h"
+#include "model/TrimmedEdits.h"
 #include "pianoroll/NoteEditCommands.h"
 #include "pianoroll/NoteEditResult.h"
 #include "services/DesktopReleaseFeed.h"
@@ -496,6 +497,22 @@ public:
     void finishTapMode();
     // Seconds of system uptime, the clock of `tapModeRestartAllowedAt`.
     static double systemUptime();
+    // ---- Trim and edited audio (AppDelegate+Trim.cpp) ----
+
+    // Renders the trim range into a new temporary file that becomes the
+    // working audio; the beat map, notes and pedal follow onto its time base
+    // once it has been analysed. Refusals go to the status line.
+    void processTrim();
+    // Applies one event of the current audio render; `completedPath` receives
+    // the path its result names.
+    void handleAudioRenderProgress(const EngineEvent &event, std::optional<QString> &completedPath);
+    // Renders the working audio again to the last file saved, else asks for one.
+    void saveAudio();
+    void saveAudioAs();
+    void renderSavedAudio(const QUrl &url);
+    // Puts back the beat map, notes and pedal a processed trim carried, once
+    // the trimmed audio has been analysed.
+    void restoreTrimmedEdits();
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -508,6 +525,7 @@ public:
     double analysisStartupNoticeDelay = 10;   // seconds without progress before the "from disk" notice
     double analysisStartupGiveUpDelay = 130;  // seconds without progress before the analysis is abandoned
     SourceProfile selectedSourceProfileValue = SourceProfile::Kind::piano;
+    std::optional<QUuid> activeAudioRenderID; // the trim or audio-save render whose events are wanted
 
     // ==== Group 2: waveform and beat map ====
     QPointer<DropWaveformView> waveform; // fixed
@@ -592,6 +610,15 @@ public:
     std::function<bool(const QUrl &url)> openURLInDesktop;
     std::function<void(QDrag &drag)> runMIDIFileDrag;
     ProjectPrompts projectPrompts; // modal dialogs unless a test puts its own
+    // The edits a processed trim carries, until the trimmed audio is analysed.
+    std::optional<TrimmedEdits> pendingTrimRestore;
+    // Where time 0 of the working audio lies in `sourceURL`, in seconds: the
+    // sum of the processed trims' starts; 0 whenever the source changes.
+    double effectiveSourceOffset = 0;
+    // Save Waveform As…'s panel and its question before replacing a file the
+    // panel did not name; tests replace them. An empty path is a cancel.
+    std::function<QString(const QString &defaultPath)> chooseAudioSavePath;
+    std::function<bool(const QString &path)> confirmAudioReplace;
 
     // ==== Group 6: application shell ====
     QPointer<AnimatedStatusTextField> status; // fixed

@@ -5,7 +5,7 @@
 #include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
 #include "services/EngineClientError.h"
-#include "FakeCheckout.h"
+#include "FakeEngineWorkspace.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -20,18 +20,6 @@ namespace {
 const QString waveformReadyHint = QStringLiteral("Waveform ready · press Transcribe when you are ready");
 const QString beatsDetected = QStringLiteral("7 beats detected · ready for editing");
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 MIDINotePreview someNote()
 {
     MIDINotePreview note;
@@ -42,21 +30,10 @@ MIDINotePreview someNote()
     return note;
 }
 
-// A launched controller whose engine is the fake engine with the given
-// behaviours, and a source file to analyse. The start-up checks are far off
-// unless a test brings them closer.
-class Workspace {
+// The fake-engine workspace, with edits for a new analysis to clear.
+class Workspace : public FakeEngineWorkspace {
 public:
-    explicit Workspace(const QString &behaviour)
-    {
-        controller.applicationDidFinishLaunching();
-        delete controller.engine.data();
-        controller.engine = new EngineClient(checkout.search(behaviour), &controller);
-        controller.analysisStartupNoticeDelay = 60;
-        controller.analysisStartupGiveUpDelay = 60;
-        source = QUrl::fromLocalFile(folder.filePath("take.wav"));
-        QVERIFY(writeFile(source.toLocalFile(), "RIFF source"));
-    }
+    using FakeEngineWorkspace::FakeEngineWorkspace;
 
     // Something to be cleared by a new analysis.
     void fillEditor()
@@ -69,32 +46,9 @@ public:
     {
         return controller.exportedMIDIURL.isEmpty() && controller.pianoRoll->notes().isEmpty();
     }
-
-    bool isIdle() const
-    {
-        return !controller.engine->isBusy() && !controller.activeAnalysisID && !controller.activeNormalizationID
-               && !controller.activePreviewID;
-    }
-
-    bool showsJob() const { return controller.progress->isVisible() && controller.cancel->isVisible(); }
-    bool showsNoJob() const
-    {
-        return !controller.progress->isVisible() && !controller.cancel->isVisible()
-               && !controller.waveform->isAnalyzing();
-    }
-
-    QJsonObject request(int launch) const { return checkout.launches().value(launch).value("request").toObject(); }
-    QString status() const { return controller.status->stringValue(); }
-
-    FakeCheckout checkout;
-    QTemporaryDir folder;
-    SCORELOOMAppDelegate controller;
-    QUrl source;
 };
 
 } // namespace
-
-#define WAIT_UNTIL_IDLE(workspace) QTRY_VERIFY_WITH_TIMEOUT((workspace).isIdle(), 10000)
 
 class AnalysisRunsTest : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "app/AnimatedStatusTextField.h"
 #include "app/DropWaveformView.h"
 #include "app/EditorDividerHandle.h"
+#include "app/controller/JobActivity.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "model/AnalysisSnapshot.h"
 #include "model/EditDocument.h"
@@ -43,36 +44,6 @@ int milliseconds(double seconds)
     return static_cast<int>(numeric::roundClamped(seconds * 1000, 0, std::numeric_limits<int>::max()));
 }
 
-// Progress of an analysis or normalisation: the status line, the activity row's
-// bar and Cancel button, and the waveform view's analysing overlay.
-void showJobStarted(SCORELOOMAppDelegate &controller, double percent, const QString &text)
-{
-    controller.status->setStringValue(text);
-    controller.waveform->setAnalyzing(true);
-    controller.waveform->setAnalysisProgress(percent);
-    controller.waveform->setAnalysisMessage(text);
-    controller.progress->setValue(static_cast<int>(numeric::roundClamped(percent, 0, 100)));
-    showInWindow(controller.progress, true);
-    showInWindow(controller.cancel, true);
-}
-
-// `percent` is the engine's own 0...100 value, shown as it is.
-void showJobProgress(SCORELOOMAppDelegate &controller, double percent, const QString &message)
-{
-    const double value = numeric::limitBetween(percent, 0, 100);
-    controller.progress->setValue(static_cast<int>(numeric::roundClamped(value, 0, 100)));
-    controller.status->setStringValue(message);
-    controller.waveform->setAnalysisProgress(value);
-    controller.waveform->setAnalysisMessage(controller.status->stringValue());
-}
-
-void showJobEnded(SCORELOOMAppDelegate &controller)
-{
-    showInWindow(controller.progress, false);
-    showInWindow(controller.cancel, false);
-    controller.waveform->setAnalyzing(false);
-}
-
 // The editor as a new analysis starts: no export, no notes, only the roll shown.
 void resetEditor(SCORELOOMAppDelegate &controller)
 {
@@ -107,10 +78,11 @@ void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &err
                       bool detectBeats)
 {
     controller.activeAnalysisID.reset();
-    showJobEnded(controller);
+    JobActivity::ended(controller);
     if (error) {
         // A project whose audio cannot be read is not restored onto other audio.
         controller.pendingTranscriptionProject.reset();
+        controller.pendingTrimRestore.reset();
         controller.status->setStringValue(error->message);
         return;
     }
@@ -118,6 +90,11 @@ void completeAnalysis(SCORELOOMAppDelegate &controller, const OptionalError &err
     // previous analysis: the waveform may still hold an older one.
     if (!controller.activeAnalysisBuiltSnapshot()) {
         controller.pendingTranscriptionProject.reset();
+        controller.pendingTrimRestore.reset();
+        return;
+    }
+    if (controller.pendingTrimRestore) {
+        controller.restoreTrimmedEdits();
         return;
     }
     if (controller.annotationClipIndex) {
@@ -154,7 +131,7 @@ void scheduleStartupChecks(SCORELOOMAppDelegate &controller, const QUuid &job)
             return;
         weak->activeAnalysisID.reset();
         weak->engine->terminateProcess();
-        showJobEnded(*weak);
+        JobActivity::ended(*weak);
         weak->status->setStringValue(QStringLiteral("The analysis engine did not start. Please try again."));
     });
 }
@@ -164,18 +141,14 @@ void completeNormalization(SCORELOOMAppDelegate &controller, const QString &outp
                            bool detectBeats, bool transcribeAfterAnalysis)
 {
     controller.activeNormalizationID.reset();
-    QString refusal;
-    if (error)
-        refusal = error->message;
-    else if (!deliveredOutput)
-        refusal = QStringLiteral("The normalization engine returned no audio file");
     // The normalised copy is deleted later as a temporary file, so it can only
     // ever be the file that was asked for.
-    else if (QDir::cleanPath(*deliveredOutput) != QDir::cleanPath(output))
-        refusal = QStringLiteral("The normalization engine wrote its audio to another file · nothing was loaded");
-    if (!refusal.isNull()) {
-        showJobEnded(controller);
-        controller.status->setStringValue(refusal);
+    const std::optional<QString> refusal = JobActivity::outputRefusal(
+        error, deliveredOutput, output, QStringLiteral("The normalization engine returned no audio file"),
+        QStringLiteral("The normalization engine wrote its audio to another file · nothing was loaded"));
+    if (refusal) {
+        JobActivity::ended(controller);
+        controller.status->setStringValue(*refusal);
         QFile::remove(output);
         return;
     }
@@ -221,7 +194,7 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
     if (!rememberSource && clearsEditor)
         resetEditor(*this);
     waveform->setEmptyPrompt(QStringLiteral("DROP AUDIO OR VIDEO"));
-    showJobStarted(*this, 1,
+    JobActivity::started(*this, 1,
                    activeAnalysisDetectsBeats ? QStringLiteral("Starting audio analysis…")
                                               : QStringLiteral("Loading waveform…"));
 
@@ -244,7 +217,7 @@ void SCORELOOMAppDelegate::handle(const EngineEvent &event)
 {
     switch (event.kind) {
     case EngineEvent::Kind::progress:
-        showJobProgress(*this, event.value.value_or(0), event.message.value_or(QStringLiteral("Analyzing…")));
+        JobActivity::progressed(*this, event.value.value_or(0), event.message.value_or(QStringLiteral("Analyzing…")));
         break;
     case EngineEvent::Kind::result:
         finishAnalysis(event);
@@ -284,6 +257,7 @@ void SCORELOOMAppDelegate::finishAnalysis(const EngineEvent &event)
 void SCORELOOMAppDelegate::adoptSource(const QUrl &source)
 {
     clearUndoHistory();
+    pendingTrimRestore.reset();
     removeNormalizedSource();
     removeEditedSource();
     audioSaveURL.clear();
@@ -301,7 +275,7 @@ void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBe
     const QString output = QDir(QDir::tempPath())
                                .filePath(QStringLiteral("Scoreloom-Normalized-") + newUUIDString()
                                          + QStringLiteral(".wav"));
-    showJobStarted(*this, 5, QStringLiteral("Normalizing audio non-destructively…"));
+    JobActivity::started(*this, 5, QStringLiteral("Normalizing audio non-destructively…"));
 
     const QPointer<SCORELOOMAppDelegate> weak(this);
     auto deliveredOutput = std::make_shared<std::optional<QString>>();
@@ -311,7 +285,7 @@ void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBe
             if (!isCurrentNormalization(weak, job))
                 return;
             if (event.kind == EngineEvent::Kind::progress) {
-                showJobProgress(*weak, event.value.value_or(5),
+                JobActivity::progressed(*weak, event.value.value_or(5),
                                 event.message.value_or(QStringLiteral("Normalizing audio…")));
             } else if (const auto path = event.resultText(QLatin1String("output_path"))) {
                 *deliveredOutput = *path;

@@ -3,6 +3,7 @@
 #include "app/SCORELOOMAppDelegate.h"
 #include "app/SettingsValues.h"
 #include "app/ToolButton.h"
+#include "app/controller/AdjustedSavePath.h"
 #include "model/AnalysisSnapshot.h"
 #include "model/EditDocument.h"
 #include "model/EditedMIDIWriter.h"
@@ -124,18 +125,9 @@ void SCORELOOMAppDelegate::exportMIDI()
                                : QFileDialog::getSaveFileName(window, QStringLiteral("Create MIDI File"), defaultPath);
     if (chosen.isEmpty())
         return;
-    // The dialog asked before replacing only the name it was given.
     const QString path = MIDIExportRange::midiFilePath(chosen);
-    if (path != chosen && QFileInfo::exists(path)) {
-        const bool replace = confirmMIDIReplace
-                                 ? confirmMIDIReplace(path)
-                                 : QMessageBox::question(window, QStringLiteral("Create MIDI File"),
-                                                         QStringLiteral("“%1” already exists. Do you want to replace it?")
-                                                             .arg(QFileInfo(path).fileName()))
-                                       == QMessageBox::Yes;
-        if (!replace)
-            return;
-    }
+    if (!mayWriteAdjustedPath(window, QStringLiteral("Create MIDI File"), chosen, path, confirmMIDIReplace))
+        return;
 
     bool typedNumber = false;
     const double typed = options->steadyBPMText.toDouble(&typedNumber);

@@ -203,6 +203,7 @@ std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(co
     project.midiPreviewMode = MIDIPreviewPlaybackModes::rawValue(midiPreviewPlaybackMode);
     input.sourcePath = sourceURL.toLocalFile();
     input.effectiveSourcePath = effectiveSourceURL().toLocalFile();
+    input.effectiveSourceOffset = effectiveSourceOffset;
     if (!importedMIDIURL.isEmpty())
         input.importedMIDIPath = importedMIDIURL.toLocalFile();
     if (!importedTempoMapURL.isEmpty())

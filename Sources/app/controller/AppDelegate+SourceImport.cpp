@@ -210,6 +210,7 @@ void SCORELOOMAppDelegate::cancelAnalysis()
     activeAnalysisID.reset();
     activePreviewID.reset();
     activeNormalizationID.reset();
+    activeAudioRenderID.reset();
     engine->terminateProcess();
     hideInWindow(progress);
     hideInWindow(cancel);

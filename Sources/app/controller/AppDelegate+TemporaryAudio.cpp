@@ -24,4 +24,7 @@ void SCORELOOMAppDelegate::removeEditedSource(const QUrl &except)
     if (!editedSourceURL.isEmpty() && editedSourceURL != except)
         QFile::remove(editedSourceURL.toLocalFile());
     editedSourceURL = except;
+    // Without a trimmed file the working audio starts where the source does.
+    if (except.isEmpty())
+        effectiveSourceOffset = 0;
 }

@@ -79,6 +79,24 @@ def huge_stderr():
     sys.exit(3)
 
 
+def render(reported=None):
+    """Writes the requested output as the engine does, whole or not at all, and
+    reports `reported` (the requested path unless given) as the file written."""
+    output = REQUEST["output_path"]
+    write(event("progress", value=30, message="Rendering audio…"))
+    with open(output + ".part", "wb") as audio:
+        audio.write(json.dumps({"from": REQUEST["source_path"], "trim_start": REQUEST["trim_start"],
+                                "trim_end": REQUEST.get("trim_end")}).encode())
+    os.replace(output + ".part", output)
+    write(event("result", result={"output_path": reported or output}))
+
+
+def render_failing():
+    write(event("progress", value=30))
+    os.write(2, b"Cannot read the audio")
+    sys.exit(2)
+
+
 # Times from the start of the audio the engine was given, as a preview reports them.
 PREVIEW = {
     "notes": [
@@ -127,6 +145,13 @@ BEHAVIOURS = {
     "normalize_elsewhere": lambda: normalize(reported=REQUEST["source_path"]),
     "normalize_no_output": lambda: (write(event("progress", value=60)), write(event("result", result={}))),
     "normalize_failing": normalize_failing,
+    "render": render,
+    "render_elsewhere": lambda: render(reported=REQUEST["source_path"]),
+    "render_no_output": lambda: write(event("result", result={})),
+    "render_failing": render_failing,
+    # The file is written, but the job is stopped before its result.
+    "slow_render": lambda: (open(REQUEST["output_path"], "wb").write(b"RIFF"), write(event("progress", value=30)),
+                            time.sleep(30)),
     "preview": preview,
     "slow_preview": lambda: preview(delay=0.6),
     "preview_no_notes": lambda: write(event("result", result={"notes": []})),
