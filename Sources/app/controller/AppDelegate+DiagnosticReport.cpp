@@ -38,9 +38,20 @@ QList<double> beatsInRange(const QList<double> &beats, double start, double end)
     return shifted;
 }
 
-QString chooseSavePath(QWidget *parent, const QString &title, const QString &defaultPath, const QString &filter)
+// An application-modal save panel; the chosen path, or empty when cancelled.
+QString chooseSavePath(QWidget *parent, const QString &title, const QString &prompt, const QString &defaultPath,
+                       const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, title, defaultPath, filter);
+    QFileDialog panel(parent, title, QFileInfo(defaultPath).absolutePath(), filter);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    panel.setWindowModality(Qt::ApplicationModal);
+    if (!prompt.isEmpty())
+        panel.setLabelText(QFileDialog::Accept, prompt);
+    panel.selectFile(QFileInfo(defaultPath).fileName());
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return QString();
+    return panel.selectedFiles().front();
 }
 
 } // namespace
@@ -73,7 +84,7 @@ void SCORELOOMAppDelegate::exportDiagnosticReport()
     const QString chosen = chooseDiagnosticReportPath
                                ? chooseDiagnosticReportPath(defaultPath)
                                : chooseSavePath(window, QStringLiteral("Export Scoreloom Diagnostic Report"),
-                                                defaultPath, QString());
+                                                QStringLiteral("Export Report"), defaultPath, QString());
     if (chosen.isEmpty())
         return;
     const QString packagePath = DiagnosticReportPackage::packagePath(chosen);
@@ -181,8 +192,8 @@ void SCORELOOMAppDelegate::saveFixture()
     const QString defaultPath = QFileInfo(sourcePath).dir().filePath(BeatFixture::proposedName(sourcePath));
     const QString path = chooseBeatFixturePath
                              ? chooseBeatFixturePath(defaultPath)
-                             : chooseSavePath(window, QStringLiteral("Save Corrected Beat Fixture"), defaultPath,
-                                              QStringLiteral("JSON (*.json)"));
+                             : chooseSavePath(window, QStringLiteral("Save Corrected Beat Fixture"), QString(),
+                                              defaultPath, QStringLiteral("JSON (*.json)"));
     if (path.isEmpty())
         return;
 
