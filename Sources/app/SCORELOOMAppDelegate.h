@@ -3,6 +3,7 @@
 #include "app/MainMenuTable.h"
 #include "app/ProjectPrompts.h"
 #include "documents/ProjectRestore.h"
+#include "documents/DiagnosticReviewAnswers.h"
 #include "app/MIDIExportOptionsDialog.h"
 #include "audio/MIDIPreviewPlaybackMode.h"
 #include "model/EditCommand.h"
@@ -513,6 +514,15 @@ public:
     // Puts back the beat map, notes and pedal a processed trim carried, once
     // the trimmed audio has been analysed.
     void restoreTrimmedEdits();
+    // ---- Diagnostic report, beat fixture and about panel (AppDelegate+DiagnosticReport.cpp, AppDelegate+About.cpp) ----
+
+    // The review dialog, the save panel and the report package; every outcome
+    // goes to the status line, a write failure also to an alert.
+    void exportDiagnosticReport();
+    // Saves the corrected beat map of the current source as a small JSON file.
+    void saveFixture();
+    // Shows the about panel, or brings the open one to the front.
+    void showAboutPanel();
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -619,6 +629,13 @@ public:
     // panel did not name; tests replace them. An empty path is a cancel.
     std::function<QString(const QString &defaultPath)> chooseAudioSavePath;
     std::function<bool(const QString &path)> confirmAudioReplace;
+    // The diagnostic report's and the beat fixture's dialogs; each defaults to
+    // the real one, and tests replace them.
+    std::function<std::optional<DiagnosticReviewAnswers>()> promptDiagnosticReview; // empty: cancelled
+    std::function<QString(const QString &defaultPath)> chooseDiagnosticReportPath;  // empty: cancelled
+    std::function<bool(const QString &path)> confirmDiagnosticReportReplace;
+    std::function<void(const ScoreloomError &error)> showDiagnosticReportAlert;
+    std::function<QString(const QString &defaultPath)> chooseBeatFixturePath; // empty: cancelled
 
     // ==== Group 6: application shell ====
     QPointer<AnimatedStatusTextField> status; // fixed
@@ -657,6 +674,7 @@ public:
     QPointer<QAction> noteNamesMenuItem;
     QPointer<QAction> autoBeatMenuItem;
     QList<QPointer<QAction>> pianoRollGridMenuItems;
+    QPointer<QWidget> aboutPanel; // while it is open
 
     // ==== Group 7: training data and annotation review ====
     QList<QJsonObject> annotationClips;

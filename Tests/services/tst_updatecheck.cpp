@@ -1,3 +1,4 @@
+#include "app/ApplicationVersion.h"
 #include "app/SCORELOOMAppDelegate.h"
 #include "services/DesktopReleaseFeed.h"
 #include "FakeSite.h"
@@ -129,7 +130,8 @@ private slots:
         QTest::addColumn<QByteArray>("feed");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("manualAlert");
-        QTest::newRow("up to date") << QByteArray(R"({"linux": {"version": ")" SCORELOOM_VERSION R"(", "build": 0}})")
+        const QByteArray ours = configuredApplicationVersion().shortVersion.value_or(QString()).toUtf8();
+        QTest::newRow("up to date") << QByteArray(R"({"linux": {"version": ")" + ours + R"(", "build": 0}})")
                                     << "files" << "Scoreloom is up to date |  | ";
         QTest::newRow("the server fails") << QByteArray("{}") << "status/500"
                                           << "Could not check for updates | Try again when you’re online. | ";

@@ -173,7 +173,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
     return {
         {QStringLiteral("Scoreloom"),
          {
-             menuItem("About Scoreloom", "showAboutPanel", {}, notYet),
+             menuItem("About Scoreloom", "showAboutPanel", {}, run(this, &App::showAboutPanel)),
              menuItem("Check for Updates…", "checkForUpdates", {}, run(this, &App::checkForUpdates)),
              automaticUpdates,
              separator(),
@@ -198,7 +198,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
              menuItem("Analyze / Convert Source", "reanalyze", {}, run(this, &App::reanalyze)),
              separator(),
              menuItem("Export MIDI…", "exportMIDIFromMenu", ctrlShift(Qt::Key_E), run(this, &App::exportMIDIFromMenu)),
-             menuItem("Export Diagnostic Report…", "exportDiagnosticReport", {}, notYet),
+             menuItem("Export Diagnostic Report…", "exportDiagnosticReport", {}, run(this, &App::exportDiagnosticReport)),
              separator(),
              menuItem("Share Last MIDI…", "shareLastMIDI", {}, run(this, &App::shareLastMIDI)),
              menuItem("Reveal Last MIDI in Finder", "revealLastMIDI", {}, run(this, &App::revealLastMIDI)),

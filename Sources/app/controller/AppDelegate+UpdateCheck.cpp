@@ -3,6 +3,8 @@
 
 #include "app/SCORELOOMAppDelegate.h"
 
+#include "app/ApplicationVersion.h"
+
 #include "services/DesktopReleaseFeed.h"
 #include "services/DesktopSiteClient.h"
 
@@ -58,9 +60,10 @@ void SCORELOOMAppDelegate::checkForDesktopUpdate(bool manual)
             if (!weak)
                 return;
             const auto *feed = std::get_if<DesktopReleaseFeed>(&result);
-            const UpdateCheckOutcome outcome =
-                feed ? compareRelease(feed->linux, QStringLiteral(SCORELOOM_VERSION), QStringLiteral(SCORELOOM_BUILD))
-                     : UpdateCheckOutcome::failed;
+            const ApplicationVersion ours = configuredApplicationVersion();
+            const UpdateCheckOutcome outcome = feed ? compareRelease(feed->linux, ours.shortVersion,
+                                                                     ours.build.value_or(QString()))
+                                                    : UpdateCheckOutcome::failed;
             weak->reportUpdateCheck(outcome, feed && feed->linux ? feed->linux->version : QString(), manual);
             weak->updateCheckRunning = false;
         });
