@@ -3,6 +3,8 @@
 #include "app/DropWaveformView.h"
 #include "app/EditorDividerHandle.h"
 #include "app/EditorStageMetrics.h"
+#include "app/RoundedPanel.h"
+#include "app/SidebarToggleButton.h"
 #include "app/SCORELOOMAppDelegate.h"
 #include "SteadyAnalysis.h"
 #include "model/EditDocument.h"
@@ -163,6 +165,27 @@ private slots:
                  QStringLiteral("Load and transcribe audio before balancing the editors"));
         controller.growPianoRoll();
         QCOMPARE(controller.pianoRoll->height(), kept);
+    }
+
+    // Each pane's control column floats at the right edge of its lane, as tall
+    // as it wants when the lane has room.
+    void paneColumnsSitOnTheirLanes()
+    {
+        SCORELOOMAppDelegate controller;
+        controller.applicationDidFinishLaunching();
+        controller.window->resize(QSize(1120, 720 + controller.window->menuBar()->sizeHint().height()));
+        QVERIFY(QTest::qWaitForWindowExposed(controller.window));
+        const auto glassOf = [](QWidget *lane) { return lane->findChildren<RoundedPanel *>(Qt::FindDirectChildrenOnly).value(0); };
+        for (const auto &[lane, height] : {std::pair<QWidget *, int>{controller.waveform, 117},
+                                           {controller.pianoRoll, 146}}) {
+            const RoundedPanel *glass = glassOf(lane);
+            QVERIFY(glass);
+            QVERIFY(glass->isVisible());
+            QCOMPARE(glass->geometry(),
+                     QRect(lane->width() - 9 - 42, (lane->height() - height) / 2, 42, height));
+        }
+        QVERIFY(glassOf(controller.pianoRoll)->isAncestorOf(controller.pianoRollGridButton));
+        QVERIFY(!controller.noteNamesButton->parentWidget());
     }
 
     void laneResizeIsLimited()

@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <algorithm>
 #include <functional>
 
@@ -144,10 +145,22 @@ QWidget *SCORELOOMAppDelegate::makePaneHeader(const QString &title, const QList<
     options->setFixedSize(28, 24);
     connect(options, &QPushButton::clicked, this, [options, optionsAction] { optionsAction(options); });
 
+    // In a lane too short for the column, the column scrolls inside the glass.
     QWidget *glass = makeGlassCell();
     glass->setParent(lane);
-    auto *column = new QVBoxLayout(glass);
-    column->setContentsMargins(7, 6, 7, 6);
+    auto *inset = new QVBoxLayout(glass);
+    inset->setContentsMargins(7, 6, 7, 6);
+    auto *scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setWidgetResizable(true);
+    scroller->viewport()->setAutoFillBackground(false);
+    inset->addWidget(scroller);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
     for (QWidget *control : controls) {
         if (auto *toggle = qobject_cast<SidebarToggleButton *>(control))
@@ -158,6 +171,7 @@ QWidget *SCORELOOMAppDelegate::makePaneHeader(const QString &title, const QList<
     adjustment->setFixedSize(24, 18);
     column->addWidget(adjustment, 0, Qt::AlignHCenter);
     column->addWidget(options, 0, Qt::AlignHCenter);
+    scroller->setWidget(content);
     // The column sits 9 points from the lane's right edge, centred, as tall as
     // it wants or as the lane allows (it then scrolls out of sight).
     const int rows = int(controls.size());
@@ -253,14 +267,15 @@ QWidget *SCORELOOMAppDelegate::makeWaveformStage()
     controllerLanePicker->addItem(QStringLiteral("Sustain Pedal (CC64)"), 64);
     controllerLanePicker->setCurrentIndex(selectedControllerLaneCC == 64 ? 1 : 0);
     controllerLanePicker->setToolTip(QStringLiteral("Choose the MIDI controller shown in the bottom lane"));
-    controllerLanePicker->hide();
+    controllerLanePicker->setFont([] {
+        QFont font;
+        font.setPixelSize(10);
+        font.setWeight(QFont::Medium);
+        return font;
+    }());
     connect(controllerLanePicker, &QComboBox::activated, this,
             [this](int index) { selectControllerLane(controllerLanePicker->itemData(index).toInt()); });
 
-    pianoRoll->setVisible(showsMIDIRoll);
-    editorDivider->setVisible(showsMIDIRoll);
-    velocityLane->hide();
-    pedalLane->hide();
     pianoRollHeightConstraint = Metrics::initialPianoRollHeight;
     velocityLaneHeightConstraint = Metrics::initialVelocityLaneHeight;
     pedalLaneHeightConstraint = Metrics::initialPedalLaneHeight;
@@ -293,7 +308,14 @@ QWidget *SCORELOOMAppDelegate::makeWaveformStage()
     stack->addWidget(velocityLane);
     stack->addWidget(pedalLane);
     row->addLayout(stack, 1);
+    // Set once the views are in the stage: a view shown without a parent
+    // would become a window of its own.
+    pianoRoll->setVisible(showsMIDIRoll);
+    editorDivider->setVisible(showsMIDIRoll);
+    velocityLane->hide();
+    pedalLane->hide();
     controllerLanePicker->setParent(stage);
+    controllerLanePicker->hide();
     new ResizeFollower(stage, controllerLanePicker, [this, stage] {
         const int width = std::max(0, editorGutter->width() - 4);
         controllerLanePicker->setGeometry(2, stage->height() - 7 - 24, width, 24);
