@@ -68,6 +68,7 @@ class PedalLaneView;
 class PianoRollView;
 class PianoRollZoomHandle;
 class ReplaceOnClickTextField;
+class SidebarToggleButton;
 class SourceImportPreparation;
 class TimeAxis;
 class ToolButton;
@@ -523,6 +524,52 @@ public:
     void saveFixture();
     // Shows the about panel, or brings the open one to the front.
     void showAboutPanel();
+    // ---- View settings and the editor stage (AppDelegate+ViewSettings.cpp, AppDelegate+EditorStage.cpp) ----
+
+    // One setter per view option: the field, its setting, the views, the
+    // option's toggle and menu check, and the status line. The toggle and
+    // menu actions only derive the new value.
+    void setAutoBeatDetection(bool on);
+    void toggleAutoBeatDetectionFromMenu();
+    // The new value is the sender's state, which the click has already flipped.
+    void toggleReturnToCursorOnStop(QAbstractButton *sender);
+    // 1 to 4 ("Off" to "1/16 Notes"); anything else is 1.
+    void setPianoRollGrid(int subdivision);
+    void cyclePianoRollGrid();
+    static QString pianoRollGridName(int subdivision);
+    // 1, 2, 3, 4, then 1 again; a value outside the cycle goes to 2.
+    static int nextPianoRollGrid(int subdivision);
+    void setPianoRollSnapEnabled(bool on);
+    void togglePianoRollSnapFromMenu();
+    void setMIDINoteNamesVisible(bool visible);
+    void toggleMIDINoteNamesFromMenu();
+    // 64 is the sustain pedal; any other tag is velocity.
+    void selectControllerLane(int tag);
+    void selectControllerLaneFromMenu(int tag);
+    void setPlaybackFollowMode(PlaybackFollowMode mode);
+    void togglePlaybackFollow();
+    // Re-analyses the source with or without normalisation; refused while a
+    // job runs.
+    void setNormalizeEnabled(bool on);
+    void toggleNormalizeFromMenu();
+    void toggleMIDIPianoRoll();
+    void toggleMIDIRoll();
+    // Only with the roll's toggle in the window.
+    void toggleMIDIRollFromMenu();
+    void toggleDrumNoteNames();
+    void setMIDIRollPlaybackLocked(bool locked);
+    void growWaveform();
+    void growPianoRoll();
+    // The divider's drag: the roll grows by `dy` points within the stage.
+    void resizePianoRoll(double dy);
+    // The divider's double click: the waveform and the roll get equal shares.
+    void balanceEditors();
+    // The pane options menu, rebuilt from the toggles' states at each click.
+    void showPaneOptions(const QList<QPointer<SidebarToggleButton>> &options, QWidget *sender);
+    void performPaneOption(SidebarToggleButton *toggle);
+    bool paneOptionChecked(const SidebarToggleButton *toggle) const;
+    // Pops the pane options menu up; tests put their own.
+    std::function<void(QMenu &menu)> presentPaneOptions;
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -675,6 +722,22 @@ public:
     QPointer<QAction> autoBeatMenuItem;
     QList<QPointer<QAction>> pianoRollGridMenuItems;
     QPointer<QWidget> aboutPanel; // while it is open
+    QPointer<SidebarToggleButton> followButton;
+    QPointer<SidebarToggleButton> returnToCursorButton;
+    QPointer<SidebarToggleButton> pianoRollGridButton;
+    QPointer<SidebarToggleButton> pianoRollSnapButton;
+    QPointer<SidebarToggleButton> noteNamesButton;
+    QPointer<SidebarToggleButton> velocityLaneButton;
+    QPointer<SidebarToggleButton> normalizeButton;
+    QPointer<SidebarToggleButton> midiVisibilityButton;
+    QPointer<SidebarToggleButton> midiRollButton;
+    QList<QPointer<SidebarToggleButton>> audioPaneOptions; // offered in the AUDIO options menu, not placed
+    QList<QPointer<SidebarToggleButton>> midiPaneOptions;  // offered in the MIDI options menu, not placed
+    QPointer<QWidget> midiPaneHeader;
+    // The heights the stage keeps for the roll and the lanes, in points.
+    double pianoRollHeightConstraint = 190;
+    double velocityLaneHeightConstraint = 62;
+    double pedalLaneHeightConstraint = 48;
 
     // ==== Group 7: training data and annotation review ====
     QList<QJsonObject> annotationClips;
@@ -703,6 +766,14 @@ private:
     void wireNoteLanes();
     void pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit);
     void pedalRestored(const QString &name);
+    SidebarToggleButton *makeOptionToggle(const char *symbol, const char *label, const char *toolTip,
+                                          std::function<void(SidebarToggleButton *)> action);
+    void makeOptionToggles();
+    QWidget *makePaneHeader(const QString &title, const QList<QWidget *> &controls, QWidget *adjustment,
+                            std::function<void(QPushButton *)> optionsAction, QWidget *lane, double height);
+    double shownLaneHeights() const;
+    double editorStackHeight() const;
+    void setPianoRollHeight(double height);
     void showImportAlert(const QString &message, const QString &informativeText);
     MenuItemSpec menuItem(const char *title, const char *action, const QKeySequence &shortcut,
                           std::function<void(QAction &)> command);

@@ -1,5 +1,7 @@
 #include "app/Symbols.h"
 
+#include "app/OptionSymbols.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,7 +96,7 @@ void chevronRight(QPainter &painter)
 
 const QHash<QString, SymbolDrawing> &drawings()
 {
-    static const QHash<QString, SymbolDrawing> table{
+    static QHash<QString, SymbolDrawing> table{
         {QStringLiteral("backward.end.fill"), backwardEndFill},
         {QStringLiteral("play.fill"), playFill},
         {QStringLiteral("record.circle"), recordCircle},
@@ -104,6 +106,11 @@ const QHash<QString, SymbolDrawing> &drawings()
         {QStringLiteral("xmark"), xmark},
         {QStringLiteral("chevron.right"), chevronRight},
     };
+    static const bool withOptionSymbols = [] {
+        table.insert(optionSymbolDrawings());
+        return true;
+    }();
+    (void)withOptionSymbols;
     return table;
 }
 

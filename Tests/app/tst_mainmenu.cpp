@@ -296,6 +296,9 @@ private slots:
                 if (buttons) {
                     c.gridButton = new QPushButton(c.window);
                     c.curveButton = new QPushButton(c.window);
+                } else {
+                    c.gridButton = nullptr;
+                    c.curveButton = nullptr;
                 }
             });
         };
@@ -528,9 +531,10 @@ private slots:
     // moment of the key press is enough.
     void keysFollowTheValidationAtThePress()
     {
+        controller->gridButton = nullptr;
         controller->waveform->setFocus(Qt::OtherFocusReason);
         pressKey(Qt::Key_G);
-        QVERIFY(controller->waveform->showsBeats()); // no grid button yet: nothing to flip
+        QVERIFY(controller->waveform->showsBeats()); // no grid button: nothing to flip
 
         auto *gridButton = new QPushButton(controller->window);
         gridButton->setCheckable(true);

@@ -5,6 +5,7 @@
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
 #include "app/ToolButton.h"
+#include "pianoroll/EditorGutterView.h"
 #include "pianoroll/PianoRollView.h"
 
 #include <QApplication>
@@ -76,10 +77,12 @@ private slots:
         QCOMPARE(activity.bottom() + 1, size.height() - 10);
         QVERIFY(stage.height() >= 240);
 
-        // The waveform takes the stage's height above the 190-point piano roll.
+        // The waveform takes the stage's height above the divider, the MIDI
+        // header bar and the 190-point piano roll, beside the 54-point gutter.
         QCOMPARE(controller.pianoRoll->height(), 190);
-        QCOMPARE(controller.waveform->height(), stage.height() - 190);
-        QCOMPARE(controller.waveform->width(), width);
+        QCOMPARE(controller.waveform->height(), stage.height() - 6 - 36 - 190);
+        QCOMPARE(controller.waveform->width(), width - 54);
+        QCOMPARE(controller.editorGutter->height(), stage.height());
         QCOMPARE(controller.waveform->placeholderAlignmentView(), rowOf(controller, controller.waveform));
 
         // The counter strip is centred on the header, clear of the wordmark.

@@ -6,6 +6,7 @@
 #include "app/AnimatedStatusTextField.h"
 #include "app/DarkLook.h"
 #include "app/DropWaveformView.h"
+#include "app/SidebarToggleButton.h"
 #include "app/Symbols.h"
 #include "model/EditDocument.h"
 #include "pianoroll/EditorGutterView.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-constexpr double velocityLaneDefaultHeight = 62;
-constexpr double pedalLaneDefaultHeight = 48;
-constexpr double pianoRollDefaultHeight = 145;
 
 void setShownInWindow(QWidget *view, bool shown)
 {
@@ -112,6 +110,8 @@ void SCORELOOMAppDelegate::setVelocityLaneVisible(bool visible)
 {
     showsVelocityLane = visible;
     QSettings().setValue(QStringLiteral("showsVelocityLane"), visible);
+    if (velocityLaneButton)
+        velocityLaneButton->setActiveAppearance(visible);
     if (controllerLaneMenuItem)
         controllerLaneMenuItem->setChecked(visible);
     updateControllerLaneVisibility();
@@ -125,7 +125,7 @@ void SCORELOOMAppDelegate::updateControllerLaneVisibility()
     setShownInWindow(velocityLane, shown && !pedal);
     setShownInWindow(pedalLane, pedal);
     setShownInWindow(controllerLanePicker, shown && showsMIDIKeyboardLegend);
-    editorGutter->velocityLaneHeight = !shown ? 0 : (pedal ? pedalLaneDefaultHeight : velocityLaneDefaultHeight);
+    editorGutter->velocityLaneHeight = !shown ? 0 : (pedal ? pedalLaneHeightConstraint : velocityLaneHeightConstraint);
     editorGutter->update();
 }
 
@@ -136,9 +136,11 @@ void SCORELOOMAppDelegate::applyMIDIKeyboardLegendVisibility()
     pianoRoll->showsKeyboardLegend = false; // the gutter draws the keyboard
     pianoRoll->update();
     editorGutter->showsKeyboard = shown;
-    editorGutter->pianoRollHeight = showsMIDIRoll ? pianoRollDefaultHeight : 0;
+    editorGutter->pianoRollHeight = showsMIDIRoll ? pianoRollHeightConstraint : 0;
     editorGutter->setFixedWidth(int(shown ? editorGutterExpandedWidth : editorGutterCollapsedWidth));
     editorGutter->update();
+    if (midiVisibilityButton)
+        midiVisibilityButton->setActiveAppearance(shown);
     for (const auto &[item, checked] : {std::pair{midiRollMenuItem.data(), showsMIDIRoll},
                                         {controllerLaneMenuItem.data(), showsVelocityLane},
                                         {midiVisibilityMenuItem.data(), shown}}) {

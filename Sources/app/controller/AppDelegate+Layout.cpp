@@ -172,38 +172,6 @@ QWidget *SCORELOOMAppDelegate::makeCounter()
     return strip;
 }
 
-QWidget *SCORELOOMAppDelegate::makeWaveformStage()
-{
-    auto *stage = new RoundedPanel({DarkLook::windowBackground(), Qt::transparent, 0, 9});
-    auto *stack = new QVBoxLayout(stage);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    // The waveform takes whatever height the MIDI pane leaves: the gutter
-    // beside the roll and the controller lane under it.
-    stack->addWidget(waveform, 1);
-    auto *midiPane = new QWidget;
-    auto *paneRow = new QHBoxLayout(midiPane);
-    paneRow->setContentsMargins(0, 0, 0, 0);
-    paneRow->setSpacing(0);
-    paneRow->addWidget(editorGutter);
-    auto *editors = new QVBoxLayout;
-    editors->setContentsMargins(0, 0, 0, 0);
-    editors->setSpacing(0);
-    editors->addWidget(pianoRoll);
-    editors->addWidget(velocityLane);
-    editors->addWidget(pedalLane);
-    paneRow->addLayout(editors, 1);
-    stack->addWidget(midiPane);
-    pianoRoll->setFixedHeight(190);
-    velocityLane->setFixedHeight(62);
-    pedalLane->setFixedHeight(48);
-    pianoRoll->setVisible(showsMIDIRoll);
-    applyMIDIKeyboardLegendVisibility();
-    waveform->setPlaceholderAlignmentView(stage);
-    pianoRoll->placeholderAlignmentView = stage;
-    return stage;
-}
-
 QWidget *SCORELOOMAppDelegate::makeToolbar()
 {
     const auto makeButton = [](const char *symbol, const QString &title, const QString &toolTip,

@@ -159,14 +159,20 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
     quit.shortcut = ctrl(Qt::Key_Q);
     quit.command = [](QAction &) { QCoreApplication::quit(); };
 
-    MenuItemSpec drumNames = stored(menuItem("Show Drum Note Names", "toggleDrumNoteNames", {}, notYet),
+    MenuItemSpec drumNames = stored(menuItem("Show Drum Note Names", "toggleDrumNoteNames", {},
+                                             [this](QAction &item) {
+                                                 // The check is the setting: put back the flip the
+                                                 // click made, and let the command make it.
+                                                 item.setChecked(!item.isChecked());
+                                                 toggleDrumNoteNames();
+                                             }),
                                     &drumNamesMenuItem);
     drumNames.checkable = true;
     drumNames.initiallyChecked = true;
 
     const auto followItem = [this](const char *title, const char *action, PlaybackFollowMode mode,
                                    QPointer<QAction> *store) {
-        return checkedBy(menuItem(title, action, {}, notYet),
+        return checkedBy(menuItem(title, action, {}, [this, mode](QAction &) { setPlaybackFollowMode(mode); }),
                          [this, mode] { return waveform->playbackFollowMode() == mode; }, store);
     };
 
@@ -216,7 +222,8 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
              focusedWidgetItem("Select All", "selectAll", ctrl(Qt::Key_A)),
              separator(),
              menuItem("Trim to Selection", "processTrim", {}, run(this, &App::processTrim)),
-             checkedBy(menuItem("Normalize Audio", "toggleNormalizeFromMenu", {}, notYet),
+             checkedBy(menuItem("Normalize Audio", "toggleNormalizeFromMenu", {},
+                                run(this, &App::toggleNormalizeFromMenu)),
                        [this] { return normalizesWaveform; }, &normalizeMenuItem),
              separator(),
              submenu("Selected MIDI Notes",
@@ -250,7 +257,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
         {QStringLiteral("Settings"),
          {
              checkedBy(menuItem("Auto Beat Detection on Import", "toggleAutoBeatDetectionFromMenu", shift(Qt::Key_A),
-                                notYet),
+                                run(this, &App::toggleAutoBeatDetectionFromMenu)),
                        [this] { return autoBeatDetectionOn; }, &autoBeatMenuItem),
              separator(),
              submenu("Audio Input", {}),
@@ -294,27 +301,32 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
                                             run(this, &App::toggleVelocityLaneFromMenu)),
                                    [this] { return showsVelocityLane; }, &controllerLaneMenuItem),
                          submenu("Controller Lane",
-                                 tagged(MainMenuTables::controllerLane(), "selectControllerLaneFromMenu:", notYet,
+                                 tagged(MainMenuTables::controllerLane(), "selectControllerLaneFromMenu:",
+                                        [this](QAction &item) { selectControllerLaneFromMenu(item.data().toInt()); },
                                         controllerLaneMenuItems,
                                         [this](int tag) { return tag == selectedControllerLaneCC; })),
-                         checkedBy(menuItem("Snap Notes to Grid", "togglePianoRollSnapFromMenu", {}, notYet),
+                         checkedBy(menuItem("Snap Notes to Grid", "togglePianoRollSnapFromMenu", {},
+                                            run(this, &App::togglePianoRollSnapFromMenu)),
                                    [this] { return pianoRollSnapEnabled; }, &pianoRollSnapMenuItem),
-                         checkedBy(menuItem("Show Note Names", "toggleMIDINoteNamesFromMenu", {}, notYet),
+                         checkedBy(menuItem("Show Note Names", "toggleMIDINoteNamesFromMenu", {},
+                                            run(this, &App::toggleMIDINoteNamesFromMenu)),
                                    [this] { return showsMIDINoteNames; }, &noteNamesMenuItem),
                          submenu("Grid Subdivision",
-                                 tagged(MainMenuTables::gridSubdivision(), "selectPianoRollGrid:", notYet,
+                                 tagged(MainMenuTables::gridSubdivision(), "selectPianoRollGrid:",
+                                        [this](QAction &item) { setPianoRollGrid(item.data().toInt()); },
                                         pianoRollGridMenuItems,
                                         [this](int tag) { return tag == pianoRollGridSubdivision; })),
                          drumNames,
                          separator(),
-                         menuItem("Grow Waveform", "growWaveform", {}, notYet),
-                         menuItem("Grow Piano Roll", "growPianoRoll", {}, notYet),
-                         menuItem("Balance Waveform and Piano Roll", "balanceEditors", {}, notYet),
+                         menuItem("Grow Waveform", "growWaveform", {}, run(this, &App::growWaveform)),
+                         menuItem("Grow Piano Roll", "growPianoRoll", {}, run(this, &App::growPianoRoll)),
+                         menuItem("Balance Waveform and Piano Roll", "balanceEditors", {}, run(this, &App::balanceEditors)),
                      }),
          }},
         {QStringLiteral("View"),
          {
-             checkedBy(menuItem("Show MIDI Roll", "toggleMIDIRollFromMenu", ctrlShift(Qt::Key_R), notYet),
+             checkedBy(menuItem("Show MIDI Roll", "toggleMIDIRollFromMenu", ctrlShift(Qt::Key_R),
+                                run(this, &App::toggleMIDIRollFromMenu)),
                        [this] { return showsMIDIRoll; }, &midiRollMenuItem),
              separator(),
              checkedBy(menuItem("Show Beat Grid", "toggleGridFromMenu", bare(Qt::Key_G),

@@ -7,6 +7,7 @@
 #include "app/KnobHandle.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SettingsValues.h"
+#include "app/SidebarToggleButton.h"
 #include "model/EditDocument.h"
 #include "pianoroll/EditorGutterView.h"
 #include "pianoroll/PedalLaneView.h"
@@ -102,6 +103,11 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
         if (widget && !widget->parentWidget())
             delete widget;
     }
+    // The pane options' toggles are offered in menus, never placed.
+    for (const QPointer<SidebarToggleButton> &toggle : audioPaneOptions + midiPaneOptions) {
+        if (toggle && !toggle->parentWidget())
+            delete toggle.data();
+    }
     delete recentProjectsMenu.data();
 }
 
@@ -150,4 +156,7 @@ void SCORELOOMAppDelegate::readSettings()
     pianoRollSnapEnabled = readBool(settings, QStringLiteral("pianoRollSnapEnabled"), true);
     showsVelocityLane = readBool(settings, QStringLiteral("showsVelocityLane"), true);
     showsMIDINoteNames = readBool(settings, QStringLiteral("showsMIDINoteNames"), true);
+    waveform->setPlaybackFollowMode(
+        WaveformView::playbackFollowModeFromRawValue(settings.value(QStringLiteral("playbackFollowMode")).toString())
+            .value_or(PlaybackFollowMode::centered));
 }
