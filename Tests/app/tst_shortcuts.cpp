@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUndoStack>
@@ -247,6 +248,61 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(controller->pianoRoll->selectedAnnotationIDs, QSet<QString>{QStringLiteral("A")});
         QCOMPARE(status(), QStringLiteral("ready"));
+    }
+
+    void openMenusKeepTheirKeys()
+    {
+        controller->waveform->setSelectedBeatIndices({3});
+        const WaveformView::EditState before = controller->waveform->editState();
+        const QPointer<QMenu> menu = controller->makeBeatContextMenu();
+        menu->popup(controller->window->geometry().center());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(QApplication::activePopupWidget(), menu.data());
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Delete, Qt::ShiftModifier);
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(controller->waveform->editState(), before);
+        QCOMPARE(controller->waveform->selectedBeatIndices(), QSet<int>{3}); // Escape closed the menu only
+        QCOMPARE(status(), QStringLiteral("ready"));
+        QTRY_VERIFY(!menu); // a closed menu goes away
+    }
+
+    // The rows in the order they are tried, by key and modifiers; Command
+    // is Control here, Option is Alt, Control is Meta.
+    void bindingsAreTriedInTheTablesOrder()
+    {
+        using M = Qt::KeyboardModifiers;
+        const M none = Qt::NoModifier, shift = Qt::ShiftModifier, command = Qt::ControlModifier;
+        const M all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        const QList<std::tuple<QList<int>, M, M>> expected = {
+            {{Qt::Key_Z}, command, shift},
+            {{Qt::Key_E}, command | shift, none},
+            {{Qt::Key_Down, Qt::Key_Up}, none, none},
+            {{Qt::Key_Tab}, none, shift | command},
+            {{Qt::Key_BracketRight, Qt::Key_BracketLeft}, none, shift},
+            {{Qt::Key_Left, Qt::Key_Right}, shift | Qt::AltModifier, none},
+            {{Qt::Key_Left, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}, command, none},
+            {{Qt::Key_Left, Qt::Key_Right}, shift, none},
+            {{}, none, all},
+            {{Qt::Key_Home}, none, shift},
+            {{Qt::Key_Space}, none, shift},
+            {{Qt::Key_Delete}, none, shift},
+            {{Qt::Key_A}, none, shift},
+            {{Qt::Key_B}, none, shift},
+            {{Qt::Key_D}, none, shift},
+            {{Qt::Key_S}, none, shift},
+            {{Qt::Key_L}, none, shift},
+            {{Qt::Key_M}, none, shift},
+            {{Qt::Key_O}, none, shift},
+            {{Qt::Key_U}, none, shift},
+            {{Qt::Key_G}, none, shift},
+            {{Qt::Key_C}, none, shift},
+            {{Qt::Key_Minus}, none, shift},
+            {{Qt::Key_Equal}, none, shift},
+        };
+        QList<std::tuple<QList<int>, M, M>> actual;
+        for (const App::ShortcutBinding &row : App::shortcutBindings())
+            actual.append({row.keys, row.required, row.optional});
+        QCOMPARE(actual, expected);
     }
 
     void escapeCancelsInOrder_data()
