@@ -486,6 +486,9 @@ public:
     // Escape: a counter edit, tap mode and the selections; a running job only
     // when there was nothing else to cancel.
     void handleEscape();
+    // Left and Right: the playhead to the previous (negative) or next beat,
+    // or to the first or last beat when none lies that way.
+    void moveCursorToAdjacentBeat(int direction);
     // Installs the key monitor's handler and the editors' context menus.
     void wireKeyboardAndContextMenus();
 

@@ -162,6 +162,32 @@ private slots:
             QCOMPARE(controller->waveform->selectedBeatIndices(), QSet<int>{2}); // the beats stayed
     }
 
+    void arrowsMoveTheCursorBetweenBeats_data()
+    {
+        QTest::addColumn<double>("playhead");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("target");
+        QTest::addColumn<QString>("status");
+
+        QTest::newRow("next") << 1.75 << int(Qt::Key_Right) << 2.0 << "Moved to next beat marker";
+        QTest::newRow("previous") << 1.75 << int(Qt::Key_Left) << 1.5 << "Moved to previous beat marker";
+        QTest::newRow("previous from a beat") << 1.5 << int(Qt::Key_Left) << 1.0 << "Moved to previous beat marker";
+        QTest::newRow("past the last beat") << 9.8 << int(Qt::Key_Right) << 9.5 << "Moved to next beat marker";
+        QTest::newRow("before the first beat") << 0.0 << int(Qt::Key_Left) << 0.0 << "Moved to previous beat marker";
+    }
+
+    void arrowsMoveTheCursorBetweenBeats()
+    {
+        QFETCH(double, playhead);
+        QFETCH(int, key);
+        QFETCH(double, target);
+        QFETCH(QString, status);
+        controller->waveform->setPlayhead(playhead);
+        press(key);
+        QCOMPARE(controller->waveform->playhead(), target);
+        QCOMPARE(this->status(), status);
+    }
+
     void zoomKeysScaleByOneAndAHalf()
     {
         press(Qt::Key_Equal);
@@ -286,6 +312,7 @@ private slots:
             {{Qt::Key_Home}, none, shift},
             {{Qt::Key_Space}, none, shift},
             {{Qt::Key_Delete}, none, shift},
+            {{Qt::Key_Left, Qt::Key_Right}, none, none},
             {{Qt::Key_A}, none, shift},
             {{Qt::Key_B}, none, shift},
             {{Qt::Key_D}, none, shift},

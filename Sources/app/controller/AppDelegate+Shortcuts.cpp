@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <algorithm>
 
 namespace {
 
@@ -202,6 +203,12 @@ Result deleteSelection(App &app, const Key &key)
     return true;
 }
 
+Result moveCursor(App &app, const Key &key)
+{
+    app.moveCursorToAdjacentBeat(direction(key, Qt::Key_Left));
+    return true;
+}
+
 Result switchPreviewSource(App &app, const Key &key)
 {
     if (key.modifiers & Qt::ShiftModifier)
@@ -287,6 +294,7 @@ const QList<App::ShortcutBinding> &App::shortcutBindings()
         {{Qt::Key_Home}, none, shift, goHome},
         {{Qt::Key_Space}, none, shift, play},
         {{Qt::Key_Delete}, none, shift, deleteSelection},
+        {{Qt::Key_Left, Qt::Key_Right}, none, none, moveCursor},
         {{Qt::Key_A}, none, shift, switchPreviewSource},
         {{Qt::Key_B}, none, shift, always<&App::insertBar>},
         {{Qt::Key_D}, none, shift, byShift<&App::splitSelectedNotesAtPlayhead, &App::markDownbeat>},
@@ -373,6 +381,33 @@ void App::handleEscape()
     }
     if (engine->isBusy())
         cancelAnalysis();
+}
+
+void App::moveCursorToAdjacentBeat(int direction)
+{
+    const QList<double> &beats = waveform->beats();
+    if (beats.isEmpty()) {
+        status->setStringValue(QStringLiteral("No beat markers are available"));
+        return;
+    }
+    constexpr double margin = 1e-6;
+    const double playhead = waveform->playhead();
+    const bool previous = direction < 0;
+    double target = previous ? beats.first() : beats.last();
+    if (previous) {
+        const auto later = std::lower_bound(beats.begin(), beats.end(), playhead - margin);
+        if (later != beats.begin())
+            target = *std::prev(later);
+    } else {
+        const auto later = std::upper_bound(beats.begin(), beats.end(), playhead + margin);
+        if (later != beats.end())
+            target = *later;
+    }
+    waveform->setPlayhead(target);
+    waveform->centerEditCursorIfOffscreen();
+    updateCounters(target);
+    status->setStringValue(previous ? QStringLiteral("Moved to previous beat marker")
+                                    : QStringLiteral("Moved to next beat marker"));
 }
 
 void App::wireKeyboardAndContextMenus()
