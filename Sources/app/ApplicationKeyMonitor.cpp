@@ -24,11 +24,29 @@ void ApplicationKeyMonitor::remove()
 
 bool ApplicationKeyMonitor::eventFilter(QObject *receiver, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
-    if (!receiver->isWindowType() || !handler)
+    if (!handler || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // First sent to the focus object, then to its parents while ignored.
+        QObject *focus = QGuiApplication::focusObject();
+        if (receiver != focus && (focus || !receiver->isWindowType()))
+            return false;
+        const bool consumed = handler(key);
+        pressDecision_ = consumed;
+        if (consumed)
+            key->accept();
+        return consumed;
+    }
+    if (!receiver->isWindowType())
         return false;
-    return handler(static_cast<QKeyEvent *>(event));
+    if (type == QEvent::KeyPress && pressDecision_) {
+        const bool consumed = *pressDecision_;
+        pressDecision_.reset();
+        return consumed;
+    }
+    return handler(key);
 }

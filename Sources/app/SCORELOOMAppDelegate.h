@@ -42,6 +42,7 @@ class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QKeyEvent;
 class QPixmap;
 class QProcess;
 class QProgressBar;
@@ -69,6 +70,7 @@ class PianoRollView;
 class PianoRollZoomHandle;
 class ReplaceOnClickTextField;
 class SidebarToggleButton;
+class ShortcutReferenceWindow;
 class SourceImportPreparation;
 class TimeAxis;
 class ToolButton;
@@ -570,6 +572,68 @@ public:
     bool paneOptionChecked(const SidebarToggleButton *toggle) const;
     // Pops the pane options menu up; tests put their own.
     std::function<void(QMenu &menu)> presentPaneOptions;
+    // ---- Keyboard handling (AppDelegate+Shortcuts.cpp) ----
+
+    // A key as the editors' bindings see it: Shift-Tab is Tab with Shift,
+    // Shift-[ and Shift-] are the bracket keys with Shift, Enter is Return and
+    // Backspace is Delete. Only Shift, Control, Alt and Meta count.
+    struct ShortcutKey {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool operator==(const ShortcutKey &) const = default;
+    };
+    static ShortcutKey shortcutKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    // One row of the editors' key table. A row matches when its key is one of
+    // `keys` (any key when empty), every `required` modifier is down and no
+    // modifier outside `required` and `optional` is. Its command answers
+    // whether the key was used, or nothing when the row does not apply after
+    // all and the next row is tried.
+    struct ShortcutBinding {
+        QList<int> keys;
+        Qt::KeyboardModifiers required;
+        Qt::KeyboardModifiers optional;
+        std::function<std::optional<bool>(SCORELOOMAppDelegate &, const ShortcutKey &)> command;
+        bool matches(const ShortcutKey &key) const;
+    };
+    // The rows, tried in order.
+    static const QList<ShortcutBinding> &shortcutBindings();
+    // The key monitor's decision for one key event (ShortcutOverride counts as
+    // the press): true consumes it.
+    bool handleKeyEvent(const QKeyEvent &event);
+    // The editors' key table; true when the key was used.
+    bool handleShortcut(const ShortcutKey &key);
+    // Escape: a counter edit, tap mode and the selections; a running job only
+    // when there was nothing else to cancel.
+    void handleEscape();
+    // Left and Right: the playhead to the previous (negative) or next beat,
+    // or to the first or last beat when none lies that way.
+    // Installs the key monitor's handler and the editors' context menus.
+    void wireKeyboardAndContextMenus();
+
+    // ---- Context menus (AppDelegate+ContextMenus.cpp) ----
+
+    enum class NoteContextAction {
+        deleteNotes, moveEarlier, moveLater, transposeDown, transposeUp, moveToPreviousBeat, moveToNextBeat,
+        startEarlier, startLater, endEarlier, endLater, velocityDown, velocityUp,
+    };
+    static std::optional<NoteContextAction> noteContextAction(int tag);
+    // Built anew for every right click; the menu deletes itself once closed.
+    QMenu *makeBeatContextMenu();
+    QMenu *makeNoteContextMenu();
+    // `tag` is a NoteContextAction's value; others do nothing.
+    void performNoteContextAction(int tag);
+    // The note edits the keys and the note menu share (AppDelegate+NoteNudges.cpp);
+    // each reports in the status line and answers whether it changed the notes.
+    bool adjustSelectedVelocities(int step);
+    bool adjustSelectedNoteStarts(double delta);
+    bool adjustSelectedNoteEnds(double delta);
+    bool nudgeSelectedNotes(double timeDelta, int pitchDelta, const QString &actionName);
+    bool deleteSelectedNotes();
+
+    // ---- Keyboard-shortcut reference (AppDelegate+Shortcuts.cpp) ----
+
+    // Made on first use and kept; a hidden panel is centred on the main window.
+    void showKeyboardShortcuts();
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -738,6 +802,7 @@ public:
     double pianoRollHeightConstraint = 190;
     double velocityLaneHeightConstraint = 62;
     double pedalLaneHeightConstraint = 48;
+    QPointer<ShortcutReferenceWindow> shortcutReferenceWindowController; // made on first use
 
     // ==== Group 7: training data and annotation review ====
     QList<QJsonObject> annotationClips;
@@ -763,6 +828,7 @@ private:
     bool restoreProjectInstrument(const ProjectAudioUnit &unit, const std::optional<QVariantMap> &state);
     std::optional<QString> askForNoteValue(const NoteValuePrompt &prompt);
     RollEditingState rollEditingState() const;
+    bool adjustSelectedNoteEdge(bool start, double delta);
     void wireNoteLanes();
     void pushPedalUndoStep(QUndoStack &stack, const PedalEdit &edit);
     void pedalRestored(const QString &name);

@@ -116,9 +116,10 @@ private slots:
         };
         QVERIFY(controller.keyboardMonitor->isInstalled());
 
-        // J is no menu item's key, so no shortcut takes it first.
+        // The press is offered once, at the ShortcutOverride that comes before
+        // any menu shortcut, and the release once.
         QTest::keyClick(window->windowHandle(), Qt::Key_J);
-        QCOMPARE(seen, (QList<QEvent::Type>{QEvent::KeyPress, QEvent::KeyRelease}));
+        QCOMPARE(seen, (QList<QEvent::Type>{QEvent::ShortcutOverride, QEvent::KeyRelease}));
 
         controller.applicationWillTerminate();
         QTest::keyClick(window->windowHandle(), Qt::Key_J);

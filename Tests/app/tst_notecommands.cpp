@@ -2,6 +2,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/DropWaveformView.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "NoteFixtures.h"
 #include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
 
@@ -10,28 +11,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUndoStack>
-
-namespace {
-
-MIDINotePreview note(const char *id, double start, double end, int pitch, int velocity = 80)
-{
-    MIDINotePreview made;
-    made.id = QString::fromLatin1(id);
-    made.start = start;
-    made.end = end;
-    made.pitch = pitch;
-    made.velocity = velocity;
-    return made;
-}
-
-// Three notes over a 10 s analysis with beats every 0.5 s: A and B overlap
-// on pitch 60, C lies alone on 64.
-QList<MIDINotePreview> threeNotes()
-{
-    return {note("A", 1.0, 2.0, 60, 90), note("B", 1.5, 2.5, 60, 70), note("C", 3.1, 3.6, 64, 60)};
-}
-
-} // namespace
 
 class NoteCommandsTest : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "app/DropWaveformView.h"
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "NoteFixtures.h"
 #include "SteadyAnalysis.h"
 #include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
@@ -12,21 +13,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUndoStack>
-
-namespace {
-
-MIDINotePreview note(const char *id, double start, double end, int pitch, int velocity)
-{
-    MIDINotePreview made;
-    made.id = QString::fromLatin1(id);
-    made.start = start;
-    made.end = end;
-    made.pitch = pitch;
-    made.velocity = velocity;
-    return made;
-}
-
-} // namespace
 
 class UndoTest : public QObject {
     Q_OBJECT

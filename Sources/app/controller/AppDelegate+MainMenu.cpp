@@ -347,7 +347,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
              menuItem("Zoom In", "zoomIn", bare(Qt::Key_Equal), run(this, &App::zoomIn)),
              menuItem("Zoom Out", "zoomOut", bare(Qt::Key_Minus), run(this, &App::zoomOut)),
              separator(),
-             menuItem("Keyboard Shortcuts…", "showKeyboardShortcuts", ctrl(Qt::Key_Slash), notYet),
+             menuItem("Keyboard Shortcuts…", "showKeyboardShortcuts", ctrl(Qt::Key_Slash), run(this, &App::showKeyboardShortcuts)),
          }},
     };
 }

@@ -3,6 +3,7 @@
 #include "app/AnimatedStatusTextField.h"
 #include "app/DropWaveformView.h"
 #include "app/ApplicationKeyMonitor.h"
+#include "app/ShortcutReferenceWindow.h"
 #include "app/EditorDividerHandle.h"
 #include "app/KnobHandle.h"
 #include "app/ReplaceOnClickTextField.h"
@@ -76,6 +77,7 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     editorDivider = new EditorDividerHandle;
 
     keyboardMonitor = new ApplicationKeyMonitor(this);
+    wireKeyboardAndContextMenus();
 
     readSettings();
     wireTransportCounters();
@@ -95,6 +97,7 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
         velocityLane->timeAxis = nullptr;
     if (pedalLane)
         pedalLane->timeAxis = nullptr;
+    delete shortcutReferenceWindowController.data();
     delete window.data();
     if (mainMenuBar_ && !mainMenuBar_->parentWidget())
         delete mainMenuBar_.data();
