@@ -302,6 +302,7 @@ private slots:
         const QList<std::tuple<QList<int>, M, M>> expected = {
             {{Qt::Key_Z}, command, shift},
             {{Qt::Key_E}, command | shift, none},
+            {{Qt::Key_Return}, none, all},
             {{Qt::Key_Down, Qt::Key_Up}, none, none},
             {{Qt::Key_Tab}, none, shift | command},
             {{Qt::Key_BracketRight, Qt::Key_BracketLeft}, none, shift},
@@ -317,6 +318,7 @@ private slots:
             {{Qt::Key_B}, none, shift},
             {{Qt::Key_D}, none, shift},
             {{Qt::Key_S}, none, shift},
+            {{Qt::Key_T}, none, shift},
             {{Qt::Key_L}, none, shift},
             {{Qt::Key_M}, none, shift},
             {{Qt::Key_O}, none, shift},

@@ -211,8 +211,10 @@ Result moveCursor(App &app, const Key &key)
 
 Result switchPreviewSource(App &app, const Key &key)
 {
-    if (key.modifiers & Qt::ShiftModifier)
-        return false; // automatic beat detection has no command yet
+    if (key.modifiers & Qt::ShiftModifier) {
+        app.setAutoBeatDetection(!app.autoBeatDetectionOn);
+        return true;
+    }
     app.changeMIDIPreviewPlaybackMode(app.midiPreviewPlaybackMode == MIDIPreviewPlaybackMode::instrument
                                           ? MIDIPreviewPlaybackMode::original
                                           : MIDIPreviewPlaybackMode::instrument);
@@ -229,6 +231,15 @@ Result flipMetronome(App &app, const Key &)
 }
 
 // One command with Shift, another without; the key is always used.
+// Return records a tap while tap mode runs; otherwise the row does not apply.
+Result tapWithReturn(App &app, const Key &)
+{
+    if (!app.isTapMode)
+        return std::nullopt;
+    app.recordTap();
+    return true;
+}
+
 template <void (App::*withShift)(), void (App::*withoutShift)()>
 Result byShift(App &app, const Key &key)
 {
@@ -284,6 +295,7 @@ const QList<App::ShortcutBinding> &App::shortcutBindings()
     static const QList<ShortcutBinding> rows = {
         {{Qt::Key_Z}, command, shift, byShift<&App::redoEdit, &App::undoEdit>},
         {{Qt::Key_E}, command | shift, none, exportWhenPossible},
+        {{Qt::Key_Return}, none, any, tapWithReturn},
         {{Qt::Key_Down, Qt::Key_Up}, none, none, adjustVelocity},
         {{Qt::Key_Tab}, none, shift | command, selectAdjacent},
         {{Qt::Key_BracketRight, Qt::Key_BracketLeft}, none, shift, adjustNoteTimes},
@@ -299,6 +311,7 @@ const QList<App::ShortcutBinding> &App::shortcutBindings()
         {{Qt::Key_B}, none, shift, always<&App::insertBar>},
         {{Qt::Key_D}, none, shift, byShift<&App::splitSelectedNotesAtPlayhead, &App::markDownbeat>},
         {{Qt::Key_S}, none, shift, always<&App::equalSpreadBeatBars>},
+        {{Qt::Key_T}, none, shift, always<&App::tapBeat>},
         {{Qt::Key_L}, none, shift, always<&App::toggleBeatLockFromMenu>},
         {{Qt::Key_M}, none, shift, flipMetronome},
         {{Qt::Key_O}, none, shift, always<&App::removeSelectedNoteOverlaps>},
@@ -352,6 +365,8 @@ bool App::handleKeyEvent(const QKeyEvent &event)
 void App::handleEscape()
 {
     const bool counterCancelled = cancelCounterEditing();
+    if (isTapMode)
+        finishTapMode();
     if (waveform)
         waveform->setFocus(Qt::OtherFocusReason);
 
