@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/DropWaveformView.h"
+#include "app/SCORELOOMAppDelegate.h"
 #include "model/AnalysisSnapshot.h"
+
+#include <memory>
 
 // An analysis of `duration` seconds at 120 BPM: twenty beats half a second
 // apart from 0 s, a bar every `beatsPerBar` beats, an even envelope.
@@ -17,4 +21,14 @@ inline AnalysisSnapshot steadyAnalysis(double duration, int beatsPerBar = 4)
         snapshot.downbeatIndices.append(i);
     snapshot.peaks = QList<double>(400, 0.5);
     return snapshot;
+}
+
+// A launched controller, its window open, holding a steady analysis of
+// `duration` seconds.
+inline std::unique_ptr<SCORELOOMAppDelegate> launchedWithSteadyAnalysis(double duration = 10)
+{
+    auto controller = std::make_unique<SCORELOOMAppDelegate>();
+    controller->applicationDidFinishLaunching();
+    controller->waveform->setSnapshot(steadyAnalysis(duration));
+    return controller;
 }

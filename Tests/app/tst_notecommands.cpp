@@ -2,6 +2,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/DropWaveformView.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "SteadyAnalysis.h"
 #include "NoteFixtures.h"
 #include "model/EditDocument.h"
 #include "pianoroll/PianoRollView.h"
@@ -31,16 +32,7 @@ private slots:
 
     void init()
     {
-        controller = std::make_unique<SCORELOOMAppDelegate>();
-        controller->applicationDidFinishLaunching();
-        AnalysisSnapshot snapshot;
-        snapshot.duration = 10;
-        snapshot.sampleRate = 44100;
-        snapshot.bpm = 120;
-        snapshot.peaks = {0.5, 0.5};
-        for (int i = 0; i < 20; ++i)
-            snapshot.beats.append(0.5 * i);
-        controller->waveform->setSnapshot(snapshot);
+        controller = launchedWithSteadyAnalysis();
         controller->pianoRoll->setNotes(threeNotes());
         controller->enableProjectAnnotationEditing();
         controller->window->setWindowModified(false);

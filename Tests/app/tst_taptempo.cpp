@@ -43,9 +43,7 @@ private slots:
 
     void init()
     {
-        controller = std::make_unique<SCORELOOMAppDelegate>();
-        controller->applicationDidFinishLaunching();
-        controller->waveform->setSnapshot(steadyAnalysis(10));
+        controller = launchedWithSteadyAnalysis();
         controller->sourceURL = QUrl::fromLocalFile(QStringLiteral("/nonexistent/source.wav"));
         controller->isStartingPlayback = true;
         controller->waveform->setPlayhead(4.25);

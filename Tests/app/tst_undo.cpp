@@ -46,9 +46,7 @@ private slots:
 
     void init()
     {
-        controller = std::make_unique<SCORELOOMAppDelegate>();
-        controller->applicationDidFinishLaunching();
-        controller->waveform->setSnapshot(steadyAnalysis(10));
+        controller = launchedWithSteadyAnalysis();
         controller->waveform->setPlayhead(2.25);
         clockAtPlayhead = controller->clock->text();
     }
