@@ -6,6 +6,7 @@
 #include "documents/DiagnosticReviewAnswers.h"
 #include "app/MIDIExportOptionsDialog.h"
 #include "audio/MIDIPreviewPlaybackMode.h"
+#include "platform/InstrumentComponent.h"
 #include "model/EditCommand.h"
 #include "model/MIDIFileReader.h"
 #include "model/MIDINotePreview.h"
@@ -23,6 +24,8 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
+#include <QSize>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,6 +33,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +58,9 @@ class QWidget;
 struct AnalysisSnapshot;
 struct PCMBuffer;
 class AUInstrumentHost;
+class LiveMIDIRoute;
+class MIDIInputManager;
+class MIDIInputSystem;
 class AudioBackend;
 class AnimatedStatusTextField;
 class ApplicationKeyMonitor;
@@ -635,6 +642,29 @@ public:
     // Made on first use and kept; a hidden panel is centred on the main window.
     void showKeyboardShortcuts();
 
+    // ---- Instrument and MIDI-input selection (AppDelegate+InstrumentSelection.cpp, AppDelegate+MIDIInput.cpp) ----
+
+    // Refills the instrument submenu and `audioUnitComponents`.
+    void rebuildAudioUnitInstrumentMenu();
+    void refreshAudioUnits();
+    // Loads the instrument the menu offers under `componentKey` ("%08X-%08X-%08X").
+    void selectAudioUnitInstrument(const QString &componentKey);
+    // At launch: loads the instrument of "selectedAudioUnitInstrument", silently.
+    void restoreLastAudioUnitSelection();
+    void showAudioUnitEditor();
+    void showAudioUnitLoadAlert(const ScoreloomError &error);
+    // Preferred size where it is large enough, else the fitting size with a floor.
+    static QSize audioUnitEditorPanelSize(QSize preferred, QSize fitting);
+    // Sets the edited mark while a project is open; never clears it.
+    void markEditedWhenProjectOpen();
+    // Refills the MIDI Input submenu from the manager's sources.
+    void rebuildMIDIInputMenu();
+    // Tag 0: off; 1: all sources; 2: the source with `uniqueID`.
+    void selectMIDIInput(int tag, std::optional<qint32> uniqueID);
+    void refreshMIDIInputs();
+    // At launch: wires live input to the instrument and starts it.
+    void configureMIDIInput();
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -698,6 +728,15 @@ public:
     std::shared_ptr<const PCMBuffer> metronomeBeatBuffer;     // 720 Hz, 44.1 kHz
     std::shared_ptr<const PCMBuffer> metronomeDownbeatBuffer; // 920 Hz, 44.1 kHz
     std::optional<int> lastMetronomeBeatIndex; // the beat clicked last
+    QMap<QString, InstrumentComponent> audioUnitComponents; // by component key, as the menu offers them
+    QPointer<QWidget> audioUnitEditorPanel;
+    std::function<void(const ScoreloomError &error)> audioUnitLoadAlert; // empty: a modal alert
+    std::unique_ptr<MIDIInputManager> midiInputManager;
+    // The MIDI system live input uses; empty: the real one.
+    std::function<std::unique_ptr<MIDIInputSystem>()> makeMIDIInputSystem;
+    std::shared_ptr<LiveMIDIRoute> liveMIDIRoute; // made by configureMIDIInput()
+    std::atomic<bool> hasReportedMissingAudioUnitForMIDI{false};
+    bool hasInitializedMIDISources = false;
 
     // ==== Group 5: project documents and workflow ====
     QUrl sourceURL;

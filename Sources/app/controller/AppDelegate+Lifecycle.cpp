@@ -4,6 +4,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/DropWaveformView.h"
 #include "audio/AUInstrumentHost.h"
+#include "audio/MIDIInputManager.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -61,11 +62,15 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
 
     waveform->setFocus(Qt::OtherFocusReason);
     keyboardMonitor->install();
+    configureMIDIInput();
+    restoreLastAudioUnitSelection();
 }
 
 void SCORELOOMAppDelegate::applicationWillTerminate()
 {
     removePlaybackObserver();
+    if (midiInputManager)
+        midiInputManager->stop();
     if (hasAUInstrumentHost())
         auInstrumentHost().stopPreview();
     removeNormalizedSource();

@@ -272,7 +272,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
          {
              submenu("MIDI Input", {}, &midiInputMenu),
              submenu("Audio Unit Instrument", {}, &audioUnitInstrumentMenu),
-             stored(menuItem("Open Audio Unit Interface…", "showAudioUnitEditor", {}, notYet),
+             stored(menuItem("Open Audio Unit Interface…", "showAudioUnitEditor", {}, run(this, &App::showAudioUnitEditor)),
                     &audioUnitEditorMenuItem),
              submenu("Preview Source", tagged(MainMenuTables::previewSource(), "selectMIDIPreviewPlaybackMode:",
                                               [this](QAction &item) { selectMIDIPreviewPlaybackMode(item.data().toInt()); }, midiPreviewModeMenuItems,
@@ -358,6 +358,8 @@ void SCORELOOMAppDelegate::installMainMenu()
         return;
     mainMenu_ = new MenuBuilder(this);
     mainMenuBar_ = mainMenu_->build(mainMenuTable());
+    rebuildMIDIInputMenu();
+    rebuildAudioUnitInstrumentMenu();
     updateInstrumentMenuState();
     if (window)
         window->setMenuBar(mainMenuBar_);

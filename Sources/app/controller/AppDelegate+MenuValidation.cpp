@@ -4,6 +4,7 @@
 #include "app/SCORELOOMAppDelegate.h"
 
 #include "app/DropWaveformView.h"
+#include "audio/AUInstrumentHost.h"
 #include "pianoroll/PianoRollView.h"
 #include "services/EngineClient.h"
 
@@ -63,9 +64,8 @@ bool SCORELOOMAppDelegate::validateMenuItem(const QAction &item) const
         return !effectiveSourceURL().isEmpty() && idle;
     if (action == QLatin1String("exportDiagnosticReport"))
         return !effectiveSourceURL().isEmpty() && waveform->snapshot() && !generatedDiagnosticNotes.isEmpty() && idle;
-    // No instrument host exists yet, so no instrument is ever selected.
     if (action == QLatin1String("showAudioUnitEditor"))
-        return false;
+        return auInstrumentHost_ && auInstrumentHost_->selectedIdentity() && !auInstrumentHost_->isLoading();
     if (action == QLatin1String("removeSelectedNoteOverlaps") || action == QLatin1String("unifySelectedNotes"))
         return pianoRoll->selectedAnnotationIDs.size() > 1;
     if (action == QLatin1String("splitSelectedNotesAtPlayhead")) {

@@ -8,6 +8,7 @@
 #include "app/DropWaveformView.h"
 #include "app/ToolButton.h"
 #include "audio/AUInstrumentHost.h"
+#include "audio/LiveMIDIRoute.h"
 #include "audio/TransportStart.h"
 #include "model/EditDocument.h"
 #include "platform/DeviceAudioBackend.h"
@@ -38,6 +39,8 @@ AUInstrumentHost &SCORELOOMAppDelegate::auInstrumentHost()
         if (!backend)
             backend = std::make_unique<DeviceAudioBackend>();
         auInstrumentHost_ = std::make_shared<AUInstrumentHost>(std::move(backend));
+        if (liveMIDIRoute)
+            liveMIDIRoute->attach(auInstrumentHost_);
     }
     return *auInstrumentHost_;
 }

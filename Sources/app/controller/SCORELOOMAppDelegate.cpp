@@ -9,6 +9,8 @@
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SettingsValues.h"
 #include "app/SidebarToggleButton.h"
+#include "audio/LiveMIDIRoute.h"
+#include "audio/MIDIInputManager.h"
 #include "model/EditDocument.h"
 #include "pianoroll/EditorGutterView.h"
 #include "pianoroll/PedalLaneView.h"
