@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "platform/MIDIInputSystem.h"
+
 #include <QTest>
 #include <QUndoStack>
 #include <QWindow>
@@ -125,7 +127,16 @@ Settings >
   Account…
 MIDI >
   MIDI Input >
+    Off
+    All MIDI Inputs
+    ---
+    No MIDI Inputs Found
+    ---
+    Refresh MIDI Inputs
   Audio Unit Instrument >
+    No Audio Unit Instruments Found
+    ---
+    Refresh Audio Units
   Open Audio Unit Interface…
   Preview Source >
     Original Audio
@@ -227,11 +238,14 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         configureApplication(*qApp);
         QVERIFY(folder.isValid());
+        // No instrument plug-ins and no MIDI system: the two submenus say so.
+        qputenv("LV2_PATH", folder.path().toUtf8());
     }
 
     void init()
     {
         controller = std::make_unique<SCORELOOMAppDelegate>();
+        controller->makeMIDIInputSystem = [] { return std::unique_ptr<MIDIInputSystem>(); };
         controller->applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(controller->window));
         QVERIFY(QTest::qWaitForWindowActive(controller->window));
