@@ -2,7 +2,8 @@
 // and the editor gutter (96 × 600) over a 10-minute transcription: 10,000
 // notes, 2,000 pedal events and 1,500 beats, zoomed out to the whole file
 // and zoomed in. An idle frame reuses the kept image; a changed frame
-// follows an edit, which draws the lane again.
+// follows an edit, which draws the lane again; a velocity drag changes the
+// selected notes all over the file at once.
 #include "WidgetBenchmarkMain.h"
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
 #include "pianoroll/EditorGutterView.h"
@@ -129,8 +130,30 @@ void changed(benchmark::State &state, double zoom, int which)
     }
 }
 
+// A velocity drag of the 200 selected notes, spread over the whole file.
+void dragged(benchmark::State &state, double zoom)
+{
+    BenchStage bench(zoom);
+    bench.paint(bench.velocity);
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++step;
+        QList<MIDINotePreview> notes = bench.axis.document.notes();
+        for (MIDINotePreview &note : notes) {
+            if (bench.roll->selectedAnnotationIDs.contains(note.id))
+                note.velocity = 1 + (note.velocity + 1) % 127;
+        }
+        bench.axis.document.setNotes(std::move(notes));
+        state.ResumeTiming();
+        bench.paint(bench.velocity);
+    }
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(dragged, velocityOut, 1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(dragged, velocityIn, 32.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(idle, velocityOut, 1.0, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(idle, velocityIn, 32.0, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(changed, velocityOut, 1.0, 0)->Unit(benchmark::kMillisecond);

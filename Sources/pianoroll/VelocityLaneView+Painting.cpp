@@ -46,8 +46,7 @@ VelocityLaneCursors VelocityLaneView::currentCursors(const LaneGeometry &geometr
 void VelocityLaneView::paintEvent(QPaintEvent *)
 {
     const VelocityLaneScene scene = currentScene();
-    const QImage &layers =
-        staticLayers_.image(scene, size(), devicePixelRatioF(), &velocityLaneDrawing::drawStaticLayers);
+    const QImage &layers = staticLayers_.image(scene, size(), devicePixelRatioF());
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), layers);
     velocityLaneDrawing::drawMovingLayers(painter, scene, currentCursors(scene.geometry));

@@ -5,7 +5,7 @@
 #include "pianoroll/LaneGeometry.h"
 #include "pianoroll/VelocityLaneDrawing.h"
 #include "pianoroll/VelocityLaneGesture.h"
-#include "pianoroll/SceneImage.h"
+#include "pianoroll/VelocityLaneLayers.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -74,5 +74,5 @@ private:
     bool resizing_ = false;
     std::optional<velocityLaneGesture::Drag> drag_;
 
-    SceneImage<VelocityLaneScene> staticLayers_;
+    VelocityLaneLayers staticLayers_;
 };
