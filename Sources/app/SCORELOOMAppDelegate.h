@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainMenuTable.h"
+#include "app/PlaybackAudioPreload.h"
 #include "app/ProjectPrompts.h"
 #include "documents/ProjectRestore.h"
 #include "documents/DiagnosticReviewAnswers.h"
@@ -635,6 +636,19 @@ public:
     // Made on first use and kept; a hidden panel is centred on the main window.
     void showKeyboardShortcuts();
 
+    // ---- Playback audio decoded ahead (AppDelegate+PlaybackPreload.cpp) ----
+
+    // Starts decoding `audio` for playback in the background, unless that
+    // decode is running, at the engine's rate once the engine exists, else
+    // at the file's own rate. Empty: none.
+    void decodePlaybackAudioAhead(const QUrl &audio);
+    // After an analysis result has been applied: the working audio decoded
+    // before is dropped, and the new one decoded ahead.
+    void playbackAudioChanged();
+    // The working audio at `rate`: the audio decoded ahead when it is of
+    // `url` (waiting for it while it decodes), else decoded now.
+    PlaybackAudioPreload::Decoded decodedPlaybackAudio(const QUrl &url, double rate);
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -688,6 +702,7 @@ public:
     QPointer<QAction> audioUnitEditorMenuItem;
     QPointer<QMenu> midiInputMenu;
     std::function<std::unique_ptr<AudioBackend>()> makeAudioBackend; // empty: the default output device
+    PlaybackAudioPreload::Decode decodePlaybackAudio = &MediaDecoder::decode; // the decoder for playback audio
     MIDIPreviewPlaybackMode midiPreviewPlaybackMode = MIDIPreviewPlaybackMode::original; // setting
     QPointer<QTimer> synchronizedPlaybackTimer;
     bool isStartingPlayback = false;
@@ -868,6 +883,7 @@ private:
     double playbackBound_ = 0;            // the play end of the running transport
     QUrl decodedSourceURL_;               // the audio last decoded for playback
     std::shared_ptr<const PCMBuffer> decodedSource_;
+    std::unique_ptr<PlaybackAudioPreload> playbackPreload_; // made on first use with decodePlaybackAudio
     std::shared_ptr<const PCMBuffer> resampledClicks_[2]; // beat, downbeat at the engine's rate
     EditDocument *document_ = nullptr; // fixed, a child of the controller
     DesktopSiteClient *siteClient_ = nullptr;

@@ -1,0 +1,51 @@
+// The working audio decoded for playback ahead of Play: started with the
+// analysis of the file that is to become the working audio (a new source, its
+// normalised or trimmed copy), kept or started again once the result is
+// applied, and taken by the next Play.
+
+#include "app/SCORELOOMAppDelegate.h"
+
+#include "audio/AUInstrumentHost.h"
+#include "platform/PCMResampler.h"
+
+void SCORELOOMAppDelegate::decodePlaybackAudioAhead(const QUrl &audio)
+{
+    if (!playbackPreload_)
+        playbackPreload_ = std::make_unique<PlaybackAudioPreload>(decodePlaybackAudio);
+    if (audio.isEmpty()) {
+        playbackPreload_->cancel();
+        return;
+    }
+    if (playbackPreload_->isDecoding(audio))
+        return;
+    // The device is not opened for this: without an engine the file keeps
+    // its own rate and is resampled at Play.
+    const double rate = auInstrumentHost_ ? auInstrumentHost_->engine().sampleRate() : 0;
+    playbackPreload_->begin(audio, rate);
+}
+
+void SCORELOOMAppDelegate::playbackAudioChanged()
+{
+    // The new analysis may have read new contents at the same address.
+    decodedSource_.reset();
+    decodedSourceURL_.clear();
+    decodePlaybackAudioAhead(effectiveSourceURL());
+}
+
+PlaybackAudioPreload::Decoded SCORELOOMAppDelegate::decodedPlaybackAudio(const QUrl &url, double rate)
+{
+    std::optional<PlaybackAudioPreload::Decoded> ahead = playbackPreload_ ? playbackPreload_->take(url) : std::nullopt;
+    if (!ahead) {
+        MediaDecoder::Result decoded = decodePlaybackAudio(url.toLocalFile(), rate);
+        if (auto *failure = std::get_if<PlatformError>(&decoded))
+            return std::move(*failure);
+        return std::make_shared<const PCMBuffer>(std::move(std::get<PCMBuffer>(decoded)));
+    }
+    const auto *buffer = std::get_if<std::shared_ptr<const PCMBuffer>>(&*ahead);
+    if (!buffer || (*buffer)->sampleRate == rate)
+        return *ahead;
+    PCMResampler::Result resampled = PCMResampler::resampled(**buffer, rate);
+    if (auto *failure = std::get_if<PlatformError>(&resampled))
+        return std::move(*failure);
+    return std::make_shared<const PCMBuffer>(std::move(std::get<PCMBuffer>(resampled)));
+}
