@@ -1,6 +1,7 @@
 #include "app/ApplicationSetup.h"
 #include "app/DropWaveformView.h"
 #include "app/SCORELOOMAppDelegate.h"
+#include "audio/AUInstrumentHost.h"
 #include "platform/OfflineAudioBackend.h"
 
 #include <QApplication>
@@ -82,9 +83,15 @@ struct OpenedSource {
     }
 
     // Play's main-thread time plus the plain path's lead of two periods
-    // (21.3 ms at 512 frames, 48 kHz) until the first frame sounds.
+    // (21.3 ms at 512 frames, 48 kHz) until the first frame sounds. The
+    // offline device runs from before the first Play, as a device does once
+    // opened.
     double playToFirstSound()
     {
+        if (!backend) {
+            controller.auInstrumentHost().engine().start();
+            backend->renderPeriod();
+        }
         const auto start = std::chrono::steady_clock::now();
         controller.playPreview();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

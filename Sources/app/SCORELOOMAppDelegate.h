@@ -639,14 +639,14 @@ public:
     // ---- Playback audio decoded ahead (AppDelegate+PlaybackPreload.cpp) ----
 
     // Starts decoding `audio` for playback in the background, unless that
-    // decode is running, at the engine's rate once the engine exists, else
-    // at the file's own rate. Empty: none.
+    // decode is running, at the engine's rate once it has one, else at
+    // 48 kHz. Empty: none.
     void decodePlaybackAudioAhead(const QUrl &audio);
     // After an analysis result has been applied: the working audio decoded
     // before is dropped, and the new one decoded ahead.
     void playbackAudioChanged();
     // The working audio at `rate`: the audio decoded ahead when it is of
-    // `url` (waiting for it while it decodes), else decoded now.
+    // `url` at `rate` (waiting for it while it decodes), else decoded now.
     PlaybackAudioPreload::Decoded decodedPlaybackAudio(const QUrl &url, double rate);
 
     // ==== Group 1: transcription services ====

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double deviceRate = 48000;
 constexpr std::uint32_t period = 512;
 
 // The decodes of playback audio: where each ran, and a gate that holds the
@@ -54,6 +53,7 @@ struct DecodeLog {
 class PlaybackPreloadTest : public QObject {
     Q_OBJECT
 
+    double deviceRate = 48000;
     OfflineAudioBackend *backend = nullptr;
     std::unique_ptr<DecodeLog> log; // outlives the controller, whose decodes it serves
     std::unique_ptr<FakeEngineWorkspace> workspace;
@@ -107,7 +107,7 @@ class PlaybackPreloadTest : public QObject {
         return left;
     }
 
-    static bool soundsNear(const std::vector<float> &left, double seconds)
+    bool soundsNear(const std::vector<float> &left, double seconds)
     {
         const std::int64_t peak = TestAudioFiles::peakNear(left, std::int64_t(seconds * deviceRate), 2400);
         return peak >= 0 && std::abs(left[std::size_t(peak)]) > 0.5f;
@@ -119,6 +119,7 @@ private slots:
     void init()
     {
         workspace = std::make_unique<FakeEngineWorkspace>(QStringLiteral("analysis"));
+        deviceRate = 48000;
         log = std::make_unique<DecodeLog>();
         prepare(workspace->controller, *log);
     }
@@ -135,13 +136,26 @@ private slots:
         const QUrl source = impulseSource(*workspace, QStringLiteral("one.wav"), 1.0);
         QVERIFY(analyse(*workspace, source));
         QTRY_COMPARE(log->count(), 1);
-        // Decoding ahead leaves the device alone, so the file keeps its rate.
+        // Decoding ahead leaves the device alone and expects its usual rate.
         QVERIFY(!controller.hasAUInstrumentHost());
-        QCOMPARE(log->rates, QList<double>{0});
+        QCOMPARE(log->rates, QList<double>{48000});
 
         QVERIFY2(play(controller), qPrintable(workspace->status()));
         QCOMPARE(log->count(), 1);
         QCOMPARE(log->onMainThread, 0);
+        QVERIFY(soundsNear(render(2), 1.0));
+        controller.stopPlayback();
+    }
+
+    void aDeviceAtAnotherRateGetsTheAudioDecodedAgain()
+    {
+        deviceRate = 44100;
+        SCORELOOMAppDelegate &controller = workspace->controller;
+        QVERIFY(analyse(*workspace, impulseSource(*workspace, QStringLiteral("one.wav"), 1.0)));
+        QTRY_COMPARE(log->count(), 1);
+        QVERIFY2(play(controller), qPrintable(workspace->status()));
+        QCOMPARE(log->rates, (QList<double>{48000, 44100}));
+        QCOMPARE(log->onMainThread, 1);
         QVERIFY(soundsNear(render(2), 1.0));
         controller.stopPlayback();
     }

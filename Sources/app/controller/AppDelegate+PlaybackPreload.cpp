@@ -6,7 +6,12 @@
 #include "app/SCORELOOMAppDelegate.h"
 
 #include "audio/AUInstrumentHost.h"
-#include "platform/PCMResampler.h"
+
+namespace {
+
+constexpr double likelyDeviceRate = 48000;
+
+} // namespace
 
 void SCORELOOMAppDelegate::decodePlaybackAudioAhead(const QUrl &audio)
 {
@@ -18,9 +23,11 @@ void SCORELOOMAppDelegate::decodePlaybackAudioAhead(const QUrl &audio)
     }
     if (playbackPreload_->isDecoding(audio))
         return;
-    // The device is not opened for this: without an engine the file keeps
-    // its own rate and is resampled at Play.
-    const double rate = auInstrumentHost_ ? auInstrumentHost_->engine().sampleRate() : 0;
+    // The device is not opened for this: until the engine has a rate, the
+    // usual rate of the sound server is the best guess. Resampling a decoded
+    // buffer at Play would cost about as much as decoding again.
+    const double engineRate = auInstrumentHost_ ? auInstrumentHost_->engine().sampleRate() : 0;
+    const double rate = engineRate > 0 ? engineRate : likelyDeviceRate;
     playbackPreload_->begin(audio, rate);
 }
 
@@ -35,17 +42,13 @@ void SCORELOOMAppDelegate::playbackAudioChanged()
 PlaybackAudioPreload::Decoded SCORELOOMAppDelegate::decodedPlaybackAudio(const QUrl &url, double rate)
 {
     std::optional<PlaybackAudioPreload::Decoded> ahead = playbackPreload_ ? playbackPreload_->take(url) : std::nullopt;
-    if (!ahead) {
-        MediaDecoder::Result decoded = decodePlaybackAudio(url.toLocalFile(), rate);
-        if (auto *failure = std::get_if<PlatformError>(&decoded))
-            return std::move(*failure);
-        return std::make_shared<const PCMBuffer>(std::move(std::get<PCMBuffer>(decoded)));
+    if (ahead) {
+        const auto *buffer = std::get_if<std::shared_ptr<const PCMBuffer>>(&*ahead);
+        if (!buffer || (*buffer)->sampleRate == rate)
+            return *ahead;
     }
-    const auto *buffer = std::get_if<std::shared_ptr<const PCMBuffer>>(&*ahead);
-    if (!buffer || (*buffer)->sampleRate == rate)
-        return *ahead;
-    PCMResampler::Result resampled = PCMResampler::resampled(**buffer, rate);
-    if (auto *failure = std::get_if<PlatformError>(&resampled))
+    MediaDecoder::Result decoded = decodePlaybackAudio(url.toLocalFile(), rate);
+    if (auto *failure = std::get_if<PlatformError>(&decoded))
         return std::move(*failure);
-    return std::make_shared<const PCMBuffer>(std::move(std::get<PCMBuffer>(resampled)));
+    return std::make_shared<const PCMBuffer>(std::move(std::get<PCMBuffer>(decoded)));
 }
