@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -41,51 +42,89 @@ QString writeTenMinuteSource(const QTemporaryDir &directory)
     return path;
 }
 
-// Play pressed on a 10-minute source with beats every 0.5 s, the click on and
-// the decoded audio kept from an earlier start: the time until the first
-// frame of the source sounds is the start's main-thread time plus the plain
-// path's lead of two periods (21.3 ms at 512 frames, 48 kHz).
-void PlaybackStartOnTenMinuteSource(benchmark::State &state)
-{
+constexpr double lead = 2.0 * periodFrames / deviceRate;
+
+// A launched controller on the offline device holding the analysis of a
+// 10-minute source with beats every 0.5 s and the click on. The instrument
+// host is not made: opening audio leaves the device alone.
+struct OpenedSource {
     QTemporaryDir directory;
     SCORELOOMAppDelegate controller;
     OfflineAudioBackend *backend = nullptr;
-    controller.makeAudioBackend = [&] {
-        auto made = std::make_unique<OfflineAudioBackend>(deviceRate, periodFrames);
-        backend = made.get();
-        return made;
-    };
-    controller.applicationDidFinishLaunching();
-    AnalysisSnapshot snapshot;
-    snapshot.duration = 600;
-    snapshot.sampleRate = 44100;
-    for (int i = 0; i < 1200; ++i)
-        snapshot.beats.append(0.5 * i);
-    snapshot.peaks = QList<double>(4000, 0.2);
-    controller.waveform->setSnapshot(snapshot);
-    controller.sourceURL = QUrl::fromLocalFile(writeTenMinuteSource(directory));
-    controller.metronomeEnabled = true;
-    controller.auInstrumentHost().engine().start();
-    backend->renderPeriod();
+    QUrl source;
 
-    const auto cold = std::chrono::steady_clock::now();
-    controller.playPreview();
-    state.counters["cold_start_ms"]
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cold).count();
-    controller.stopPlayback();
+    OpenedSource()
+    {
+        controller.makeAudioBackend = [this] {
+            auto made = std::make_unique<OfflineAudioBackend>(deviceRate, periodFrames);
+            backend = made.get();
+            return made;
+        };
+        controller.applicationDidFinishLaunching();
+        source = QUrl::fromLocalFile(writeTenMinuteSource(directory));
+        controller.metronomeEnabled = true;
+    }
 
-    const double lead = 2.0 * periodFrames / deviceRate;
-    for (auto _ : state) {
-        controller.waveform->setPlayhead(300);
+    // What an analysis does to the audio for playback: the decode starts with
+    // the analysis, which lasts `analysisSeconds`, and its result is applied.
+    void open(double analysisSeconds)
+    {
+        controller.decodePlaybackAudioAhead(source);
+        std::this_thread::sleep_for(std::chrono::duration<double>(analysisSeconds));
+        AnalysisSnapshot snapshot;
+        snapshot.duration = 600;
+        snapshot.sampleRate = 44100;
+        for (int i = 0; i < 1200; ++i)
+            snapshot.beats.append(0.5 * i);
+        snapshot.peaks = QList<double>(4000, 0.2);
+        controller.waveform->setSnapshot(snapshot);
+        controller.sourceURL = source;
+        controller.playbackAudioChanged();
+    }
+
+    // Play's main-thread time plus the plain path's lead of two periods
+    // (21.3 ms at 512 frames, 48 kHz) until the first frame sounds. The
+    // offline device runs from before the first Play, as a device does once
+    // opened.
+    double playToFirstSound()
+    {
+        if (!backend) {
+            controller.auInstrumentHost().engine().start();
+            backend->renderPeriod();
+        }
         const auto start = std::chrono::steady_clock::now();
         controller.playPreview();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds + lead);
-        if (!controller.isPlaybackActive())
-            state.SkipWithError("playback did not start");
-        controller.stopPlayback();
-        backend->renderPeriod();
+        return controller.isPlaybackActive() ? seconds + lead : -1;
     }
+};
+
+// Play pressed on a 10-minute source, the first time after it was opened and
+// then again: the time until the first frame of the source sounds. The first
+// Play comes once an analysis of 3 s has finished (an analysis of 10 minutes
+// takes longer), and, as the worst case, at once after the decode began.
+void PlaybackStartOnTenMinuteSource(benchmark::State &state)
+{
+    OpenedSource opened;
+    opened.open(3);
+    const double first = opened.playToFirstSound();
+    state.counters["first_play_ms"] = first * 1000;
+    opened.controller.stopPlayback();
+    opened.backend->renderPeriod();
+
+    for (auto _ : state) {
+        opened.controller.waveform->setPlayhead(300);
+        const double seconds = opened.playToFirstSound();
+        if (seconds < 0 || first < 0)
+            state.SkipWithError("playback did not start");
+        state.SetIterationTime(seconds);
+        opened.controller.stopPlayback();
+        opened.backend->renderPeriod();
+    }
+
+    OpenedSource hurried;
+    hurried.open(0);
+    state.counters["first_play_during_decode_ms"] = hurried.playToFirstSound() * 1000;
     state.counters["lead_ms"] = lead * 1000;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainMenuTable.h"
+#include "app/PlaybackAudioPreload.h"
 #include "app/ProjectPrompts.h"
 #include "documents/ProjectRestore.h"
 #include "documents/DiagnosticReviewAnswers.h"
@@ -664,6 +665,18 @@ public:
     void refreshMIDIInputs();
     // At launch: wires live input to the instrument and starts it.
     void configureMIDIInput();
+    // ---- Playback audio decoded ahead (AppDelegate+PlaybackPreload.cpp) ----
+
+    // Starts decoding `audio` for playback in the background, unless that
+    // decode is running, at the engine's rate once it has one, else at
+    // 48 kHz. Empty: none.
+    void decodePlaybackAudioAhead(const QUrl &audio);
+    // After an analysis result has been applied: the working audio decoded
+    // before is dropped, and the new one decoded ahead.
+    void playbackAudioChanged();
+    // The working audio at `rate`: the audio decoded ahead when it is of
+    // `url` at `rate` (waiting for it while it decodes), else decoded now.
+    PlaybackAudioPreload::Decoded decodedPlaybackAudio(const QUrl &url, double rate);
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -718,6 +731,7 @@ public:
     QPointer<QAction> audioUnitEditorMenuItem;
     QPointer<QMenu> midiInputMenu;
     std::function<std::unique_ptr<AudioBackend>()> makeAudioBackend; // empty: the default output device
+    PlaybackAudioPreload::Decode decodePlaybackAudio = &MediaDecoder::decode; // the decoder for playback audio
     MIDIPreviewPlaybackMode midiPreviewPlaybackMode = MIDIPreviewPlaybackMode::original; // setting
     QPointer<QTimer> synchronizedPlaybackTimer;
     bool isStartingPlayback = false;
@@ -907,6 +921,7 @@ private:
     double playbackBound_ = 0;            // the play end of the running transport
     QUrl decodedSourceURL_;               // the audio last decoded for playback
     std::shared_ptr<const PCMBuffer> decodedSource_;
+    std::unique_ptr<PlaybackAudioPreload> playbackPreload_; // made on first use with decodePlaybackAudio
     std::shared_ptr<const PCMBuffer> resampledClicks_[2]; // beat, downbeat at the engine's rate
     EditDocument *document_ = nullptr; // fixed, a child of the controller
     DesktopSiteClient *siteClient_ = nullptr;

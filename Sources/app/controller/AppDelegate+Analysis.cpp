@@ -198,6 +198,7 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
                    activeAnalysisDetectsBeats ? QStringLiteral("Starting audio analysis…")
                                               : QStringLiteral("Loading waveform…"));
 
+    decodePlaybackAudioAhead(source);
     const QPointer<SCORELOOMAppDelegate> weak(this);
     engine->run(
         EngineRequest::analyze(source.toLocalFile(), activeAnalysisDetectsBeats),
@@ -239,6 +240,7 @@ void SCORELOOMAppDelegate::finishAnalysis(const EngineEvent &event)
         adoptSource(*std::exchange(sourceAwaitingAdoption_, std::nullopt));
     waveform->setSnapshot(*snapshot);
     activeAnalysisBuiltSnapshot_ = true;
+    playbackAudioChanged();
     applyDurationSafeguards(*snapshot);
     pianoRoll->update();
     if (activeAnalysisDetectsBeats) {

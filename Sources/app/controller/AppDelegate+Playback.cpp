@@ -12,7 +12,6 @@
 #include "audio/TransportStart.h"
 #include "model/EditDocument.h"
 #include "platform/DeviceAudioBackend.h"
-#include "platform/MediaDecoder.h"
 #include "timeline/TimeAxis.h"
 
 #include <QMainWindow>
@@ -102,13 +101,13 @@ std::shared_ptr<const PCMBuffer> SCORELOOMAppDelegate::playbackAudio(const QUrl 
 {
     if (decodedSource_ && decodedSourceURL_ == url && decodedSource_->sampleRate == rate)
         return decodedSource_;
-    MediaDecoder::Result decoded = MediaDecoder::decode(url.toLocalFile(), rate);
+    PlaybackAudioPreload::Decoded decoded = decodedPlaybackAudio(url, rate);
     if (const auto *failure = std::get_if<PlatformError>(&decoded)) {
         error = failure->message;
         return nullptr;
     }
     decodedSourceURL_ = url;
-    decodedSource_ = std::make_shared<const PCMBuffer>(std::move(std::get<PCMBuffer>(decoded)));
+    decodedSource_ = std::get<std::shared_ptr<const PCMBuffer>>(std::move(decoded));
     return decodedSource_;
 }
 
