@@ -113,4 +113,6 @@ void DesktopAccountSession::clear()
 {
     account_.reset();
     message_.reset();
+    if (onCleared)
+        onCleared();
 }

@@ -24,6 +24,8 @@ public:
     const DesktopAccountKeychain &keychain() const { return keychain_; }
 
     std::function<void()> onChanged;
+    // Called when the account is forgotten: on signing out and when the session expired.
+    std::function<void()> onCleared;
 
     // Loads the account of the saved session, unless a task runs or none is saved.
     void refresh();
