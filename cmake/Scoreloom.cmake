@@ -44,3 +44,18 @@ function(scoreloom_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
 endfunction()
+
+# scoreloom_add_keyring_test(<name> SOURCES <files>... [LIBS <targets>...])
+# A test run like scoreloom_add_test, on a private session bus with a Secret
+# Service holding a fresh keyring in the test's temporary HOME. It is skipped
+# only when dbus-run-session is missing.
+function(scoreloom_add_keyring_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE SCORELOOM_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-isolated.sh ${CMAKE_SOURCE_DIR}/cmake/run-with-keyring.sh
+                                $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SCORELOOM_SOURCE_ROOT=${CMAKE_SOURCE_DIR}")
+endfunction()

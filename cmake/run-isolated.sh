@@ -9,4 +9,8 @@ export XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CA
 export XDG_RUNTIME_DIR="$home/.runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# No test reaches the user's session bus (and through it a real keyring); the
+# keyring tests start a bus of their own. Without DISPLAY no bus is autolaunched.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/no-session-bus"
+unset DISPLAY
 "$@"

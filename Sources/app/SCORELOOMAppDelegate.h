@@ -66,6 +66,7 @@ class AudioBackend;
 class AnimatedStatusTextField;
 class ApplicationKeyMonitor;
 class ConverterPickerLauncher;
+class DesktopAccountSession;
 class DesktopSiteClient;
 class DropWaveformView;
 class EditDocument;
@@ -677,6 +678,30 @@ public:
     // The working audio at `rate`: the audio decoded ahead when it is of
     // `url` at `rate` (waiting for it while it decodes), else decoded now.
     PlaybackAudioPreload::Decoded decodedPlaybackAudio(const QUrl &url, double rate);
+    // ---- Account (AppDelegate+Account.cpp) ----
+
+    // The menu's "Account…": shows the window, then refreshes the account.
+    void openAccountWindow();
+    // Rebuilds the window's profile card and brings the window to the front.
+    void showAccount();
+    // Loads the account of the saved session, unless a task runs or none is saved.
+    void refreshDesktopAccount();
+    // "Sign In": the trimmed email and the password, or the message that both are needed.
+    void signInDesktopAccount();
+    void submitDesktopSignIn(const QString &email, const QString &password);
+    // "Sign In…": the form, filled from the saved credentials when both fields are empty.
+    void expandDesktopAccountSignIn();
+    // "Sign Out": stops the running task and forgets the session and the saved credentials.
+    void signOutDesktopAccount();
+    // Empties the form and folds it up, whenever the session forgets the account.
+    void clearDesktopAccount();
+    // At launch: one refresh, then one every 300 s.
+    void startDesktopAccountRefresh();
+    bool isAccountWindowVisible() const;
+    // The account, its message and its one running task; made on first use.
+    DesktopAccountSession &desktopAccount();
+    // The window and its two fields, made together on first use.
+    QWidget &ensureAccountWindow();
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -690,6 +715,12 @@ public:
     double analysisStartupGiveUpDelay = 130;  // seconds without progress before the analysis is abandoned
     SourceProfile selectedSourceProfileValue = SourceProfile::Kind::piano;
     std::optional<QUuid> activeAudioRenderID; // the trim or audio-save render whose events are wanted
+    QPointer<QLineEdit> accountEmailField;    // never replaced once made
+    QPointer<QLineEdit> accountPasswordField; // never replaced once made
+    bool isAccountSignInExpanded = false;
+    QPointer<QWidget> accountWindow;
+    DesktopAccountSession *desktopAccountSession = nullptr; // a child of the controller
+    QPointer<QTimer> desktopRefreshTimer;
 
     // ==== Group 2: waveform and beat map ====
     QPointer<DropWaveformView> waveform; // fixed

@@ -430,7 +430,8 @@ private slots:
         QTest::newRow("quit") << QStringLiteral("terminate:") << true;
         QTest::newRow("insert beat bar") << QStringLiteral("insertBar") << true;
         QTest::newRow("show controller lane") << QStringLiteral("toggleVelocityLaneFromMenu") << true;
-        QTest::newRow("account") << QStringLiteral("openAccountWindow") << false;
+        QTest::newRow("account") << QStringLiteral("openAccountWindow") << true;
+        QTest::newRow("instrument interface") << QStringLiteral("showAudioUnitEditor") << false;
         QTest::newRow("export MIDI") << QStringLiteral("exportMIDIFromMenu") << true;
         QTest::newRow("open") << QStringLiteral("openTranscriptionProject") << true;
         QTest::newRow("split, no note under the playhead") << QStringLiteral("splitSelectedNotesAtPlayhead") << false;

@@ -40,6 +40,7 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
     }
     installMainMenu();
     applyBundleIcon();
+    startDesktopAccountRefresh();
 
     auto *mainWindow = new QMainWindow;
     mainWindow->setMenuBar(mainMenuBar_);

@@ -266,7 +266,7 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
                              run(this, &App::chooseConverterFromSettings)),
                     &converterMenuItem),
              separator(),
-             menuItem("Account…", "openAccountWindow", {}, notYet),
+             menuItem("Account…", "openAccountWindow", {}, run(this, &App::openAccountWindow)),
          }},
         {QStringLiteral("MIDI"),
          {

@@ -337,7 +337,8 @@ bool App::handleShortcut(const ShortcutKey &key)
 
 bool App::handleKeyEvent(const QKeyEvent &event)
 {
-    if (!QApplication::activeWindow())
+    // Typing in the account window's form never triggers a shortcut.
+    if (!QApplication::activeWindow() || (accountWindow && QApplication::activeWindow() == accountWindow))
         return false;
     const bool release = event.type() == QEvent::KeyRelease;
     if (event.key() == Qt::Key_V && release) {

@@ -100,6 +100,7 @@ SCORELOOMAppDelegate::~SCORELOOMAppDelegate()
     if (pedalLane)
         pedalLane->timeAxis = nullptr;
     delete shortcutReferenceWindowController.data();
+    delete accountWindow.data(); // with the account form's fields
     delete window.data();
     if (mainMenuBar_ && !mainMenuBar_->parentWidget())
         delete mainMenuBar_.data();

@@ -7,9 +7,13 @@ Usage: fake_site.py CERT KEY ROOT. Prints the port it listens on, then serves:
   /status/<code>/<path>  an empty answer with that status
   /announced-large/<path> a Content-Length of 1,000,000, then nothing for 30 s
   /trickle/<path>        200, then one byte every 0.1 s for 30 s
+and answers POST /api/v1/<name> with ROOT/api/<name>.json, an object
+{"status": int, "body": text, "headers": [[name, value], ...]}, after adding
+the request {"path", "headers", "body"} as one line to ROOT/api/requests.jsonl.
 """
 
 import http.server
+import json
 import os
 import ssl
 import sys
@@ -26,6 +30,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         _, kind, rest = self.path.split("/", 2)
         getattr(self, "serve_" + kind.replace("-", "_"), self.serve_missing)(rest)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length).decode("utf-8", "replace")
+        api = os.path.join(self.root, "api")
+        os.makedirs(api, exist_ok=True)
+        with open(os.path.join(api, "requests.jsonl"), "a", encoding="utf-8") as log:
+            record = {"path": self.path, "headers": dict(self.headers.items()), "body": body}
+            log.write(json.dumps(record) + "\n")
+        name = self.path.rsplit("/", 1)[-1]
+        try:
+            with open(os.path.join(api, name + ".json"), encoding="utf-8") as file:
+                answer = json.load(file)
+        except OSError:
+            return self.answer(404, b"")
+        self.answer(answer["status"], answer.get("body", "").encode("utf-8"),
+                    headers=[tuple(pair) for pair in answer.get("headers", [])])
 
     def serve_missing(self, _rest):
         self.answer(404, b"")
