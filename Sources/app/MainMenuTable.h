@@ -12,7 +12,7 @@ class QMenu;
 
 // One row of a menu table: an item, a separator or a submenu. The builder
 // (MenuBuilder) turns the rows into actions in table order.
-struct MenuItemSpec {
+struct MenuRow {
     enum class Kind { item, separator, submenu };
 
     Kind kind = Kind::item;
@@ -39,13 +39,13 @@ struct MenuItemSpec {
     QPointer<QMenu> *storeMenu = nullptr;
     // A submenu's rows, or an existing menu to place instead (a dynamic submenu
     // that its own code fills).
-    QList<MenuItemSpec> children;
+    QList<MenuRow> children;
     QMenu *existingMenu = nullptr;
 };
 
-struct MenuSpec {
+struct MenuDefinition {
     QString title;
-    QList<MenuItemSpec> items;
+    QList<MenuRow> items;
 };
 
 // The fixed lists behind the tagged items: the title of each entry and its tag.

@@ -18,67 +18,67 @@ MenuBuilder::~MenuBuilder()
         qApp->removeEventFilter(this);
 }
 
-QMenuBar *MenuBuilder::build(const QList<MenuSpec> &menus)
+QMenuBar *MenuBuilder::build(const QList<MenuDefinition> &menus)
 {
     auto *menuBar = new QMenuBar;
-    for (const MenuSpec &spec : menus) {
-        QMenu *menu = menuBar->addMenu(spec.title);
+    for (const MenuDefinition &row : menus) {
+        QMenu *menu = menuBar->addMenu(row.title);
         watch(*menu);
-        addItems(*menu, spec.items);
+        addItems(*menu, row.items);
     }
     menuBar_ = menuBar;
     validate();
     return menuBar;
 }
 
-void MenuBuilder::addItems(QMenu &menu, const QList<MenuItemSpec> &items)
+void MenuBuilder::addItems(QMenu &menu, const QList<MenuRow> &items)
 {
-    for (const MenuItemSpec &spec : items)
-        addItem(menu, spec);
+    for (const MenuRow &row : items)
+        addItem(menu, row);
 }
 
-void MenuBuilder::addItem(QMenu &menu, const MenuItemSpec &spec)
+void MenuBuilder::addItem(QMenu &menu, const MenuRow &row)
 {
-    switch (spec.kind) {
-    case MenuItemSpec::Kind::separator:
+    switch (row.kind) {
+    case MenuRow::Kind::separator:
         menu.addSeparator();
         return;
-    case MenuItemSpec::Kind::submenu: {
-        QMenu *submenu = spec.existingMenu;
+    case MenuRow::Kind::submenu: {
+        QMenu *submenu = row.existingMenu;
         if (submenu) {
             menu.addMenu(submenu);
         } else {
-            submenu = menu.addMenu(spec.title);
-            addItems(*submenu, spec.children);
+            submenu = menu.addMenu(row.title);
+            addItems(*submenu, row.children);
         }
         watch(*submenu);
-        if (spec.storeMenu)
-            *spec.storeMenu = submenu;
+        if (row.storeMenu)
+            *row.storeMenu = submenu;
         return;
     }
-    case MenuItemSpec::Kind::item:
+    case MenuRow::Kind::item:
         break;
     }
 
-    auto *action = menu.addAction(spec.title);
-    action->setObjectName(spec.action);
-    action->setShortcut(spec.shortcut);
+    auto *action = menu.addAction(row.title);
+    action->setObjectName(row.action);
+    action->setShortcut(row.shortcut);
     // The menu bar's items keep their places on every platform.
     action->setMenuRole(QAction::NoRole);
-    if (spec.tag)
-        action->setData(*spec.tag);
-    if (spec.checkable || spec.checked) {
+    if (row.tag)
+        action->setData(*row.tag);
+    if (row.checkable || row.checked) {
         action->setCheckable(true);
-        action->setChecked(spec.initiallyChecked);
+        action->setChecked(row.initiallyChecked);
     }
-    if (spec.storeItem)
-        *spec.storeItem = action;
-    if (spec.storeInList)
-        spec.storeInList->append(action);
+    if (row.storeItem)
+        *row.storeItem = action;
+    if (row.storeInList)
+        row.storeInList->append(action);
 
-    items_.push_back({action, spec.command, spec.validator, spec.checked});
-    if (spec.command) {
-        const std::function<void(QAction &)> command = spec.command;
+    items_.push_back({action, row.command, row.validator, row.checked});
+    if (row.command) {
+        const std::function<void(QAction &)> command = row.command;
         connect(action, &QAction::triggered, this, [action, command] { command(*action); });
     }
 }

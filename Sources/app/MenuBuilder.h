@@ -23,7 +23,7 @@ public:
     ~MenuBuilder() override;
 
     // The menu bar for `menus`, with no parent; the caller hands it to a window.
-    QMenuBar *build(const QList<MenuSpec> &menus);
+    QMenuBar *build(const QList<MenuDefinition> &menus);
     // Enables, disables and checks every item of the built menu bar.
     void validate();
 
@@ -38,8 +38,8 @@ private:
         std::function<bool()> checked;
     };
 
-    void addItems(QMenu &menu, const QList<MenuItemSpec> &items);
-    void addItem(QMenu &menu, const MenuItemSpec &spec);
+    void addItems(QMenu &menu, const QList<MenuRow> &items);
+    void addItem(QMenu &menu, const MenuRow &row);
     void watch(QMenu &menu);
     static void validate(BuiltItem &item);
 

@@ -354,7 +354,7 @@ public:
     // hands the bar to the main window once it exists. Called once at launch.
     void installMainMenu();
     // The menu table: every menu, item, key and command, in menu order.
-    QList<MenuSpec> mainMenuTable();
+    QList<MenuDefinition> mainMenuTable();
     // Enables and checks every item of the menu bar now (also done whenever a
     // menu opens and before a key press is matched against the shortcuts).
     void validateMainMenu();
@@ -925,7 +925,7 @@ private:
     double editorStackHeight() const;
     void setPianoRollHeight(double height);
     void showImportAlert(const QString &message, const QString &informativeText);
-    MenuItemSpec menuItem(const char *title, const char *action, const QKeySequence &shortcut,
+    MenuRow menuItem(const char *title, const char *action, const QKeySequence &shortcut,
                           std::function<void(QAction &)> command);
     // Opens the exported file's folder, or shows `missingText` when the file is gone.
     void openExportedMIDIFolder(const QString &missingText);

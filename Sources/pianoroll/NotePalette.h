@@ -5,7 +5,7 @@
 
 namespace notePalette {
 
-// A grey level w with alpha a, as the editors specify their greys.
+// A grey level w with alpha a, the form in which the editors give their greys.
 inline QColor white(double w, double a = 1)
 {
     return QColor::fromRgbF(float(w), float(w), float(w), float(a));

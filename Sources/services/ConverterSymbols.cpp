@@ -17,7 +17,7 @@ constexpr double lineWidth = 2.2;
 // pen of the tint already set and no brush.
 using Drawing = std::function<void(QPainter &, const QColor &)>;
 
-// The drum kit is specified with its origin at the bottom left.
+// The drum kit is laid out with its origin at the bottom left.
 QPointF up(double x, double y)
 {
     return {x, 38 - y};

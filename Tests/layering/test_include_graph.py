@@ -1,13 +1,12 @@
 """The include-graph check: the real tree passes, and a forbidden include fails."""
-import importlib.util
 import pathlib
+import runpy
 import tempfile
+import types
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("graph", ROOT / "cmake" / "check-include-graph.py")
-graph = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(graph)
+graph = types.SimpleNamespace(**runpy.run_path(str(ROOT / "cmake" / "check-include-graph.py")))
 
 
 def tree(files):

@@ -245,7 +245,7 @@ QPixmap SCORELOOMAppDelegate::makeMIDIDragImage(double devicePixelRatio)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Drawn with y upwards, as the tile is specified.
+    // Drawn with y upwards, as the tile is laid out.
     painter.translate(0, size.height());
     painter.scale(1, -1);
     const auto rgba = [](double r, double g, double b, double a) { return QColor::fromRgbF(r, g, b, a); };

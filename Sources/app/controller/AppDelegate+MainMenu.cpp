@@ -49,81 +49,81 @@ QKeySequence ctrlShift(Qt::Key key)
     return QKeySequence(Qt::CTRL | Qt::SHIFT | key);
 }
 
-MenuItemSpec separator()
+MenuRow separator()
 {
-    MenuItemSpec spec;
-    spec.kind = MenuItemSpec::Kind::separator;
-    return spec;
+    MenuRow row;
+    row.kind = MenuRow::Kind::separator;
+    return row;
 }
 
-MenuItemSpec submenu(const char *title, QList<MenuItemSpec> children, QPointer<QMenu> *store = nullptr)
+MenuRow submenu(const char *title, QList<MenuRow> children, QPointer<QMenu> *store = nullptr)
 {
-    MenuItemSpec spec;
-    spec.kind = MenuItemSpec::Kind::submenu;
-    spec.title = QString::fromUtf8(title);
-    spec.children = std::move(children);
-    spec.storeMenu = store;
-    return spec;
+    MenuRow row;
+    row.kind = MenuRow::Kind::submenu;
+    row.title = QString::fromUtf8(title);
+    row.children = std::move(children);
+    row.storeMenu = store;
+    return row;
 }
 
-MenuItemSpec existingSubmenu(QMenu *menu)
+MenuRow existingSubmenu(QMenu *menu)
 {
-    MenuItemSpec spec;
-    spec.kind = MenuItemSpec::Kind::submenu;
-    spec.title = menu->title();
-    spec.existingMenu = menu;
-    return spec;
+    MenuRow row;
+    row.kind = MenuRow::Kind::submenu;
+    row.title = menu->title();
+    row.existingMenu = menu;
+    return row;
 }
 
 // Cut, Copy, Paste and Select All act on the focused text widget through its
 // slot of that name, and only when it has one.
-MenuItemSpec focusedWidgetItem(const char *title, const char *slot, const QKeySequence &shortcut)
+MenuRow focusedWidgetItem(const char *title, const char *slot, const QKeySequence &shortcut)
 {
-    MenuItemSpec spec;
-    spec.title = QString::fromUtf8(title);
-    spec.action = QString::fromLatin1(slot) + QLatin1Char(':');
-    spec.shortcut = shortcut;
+    MenuRow row;
+    row.title = QString::fromUtf8(title);
+    row.action = QString::fromLatin1(slot) + QLatin1Char(':');
+    row.shortcut = shortcut;
     const QByteArray signature = QByteArray(slot) + "()";
-    spec.command = [slot](QAction &) {
+    row.command = [slot](QAction &) {
         if (QWidget *focus = QApplication::focusWidget())
             QMetaObject::invokeMethod(focus, slot);
     };
-    spec.validator = [signature](const QAction &) {
+    row.validator = [signature](const QAction &) {
         const QWidget *focus = QApplication::focusWidget();
         return focus && focus->metaObject()->indexOfSlot(signature.constData()) >= 0;
     };
-    return spec;
+    return row;
 }
 
-MenuItemSpec checkedBy(MenuItemSpec spec, std::function<bool()> checked, QPointer<QAction> *store = nullptr)
+MenuRow checkedBy(MenuRow row, std::function<bool()> checked, QPointer<QAction> *store = nullptr)
 {
-    spec.checked = std::move(checked);
-    spec.initiallyChecked = spec.checked();
-    spec.storeItem = store;
-    return spec;
+    row.checked = std::move(checked);
+    row.initiallyChecked = row.checked();
+    row.storeItem = store;
+    return row;
 }
 
-MenuItemSpec stored(MenuItemSpec spec, QPointer<QAction> *store)
+MenuRow stored(MenuRow row, QPointer<QAction> *store)
 {
-    spec.storeItem = store;
-    return spec;
+    row.storeItem = store;
+    return row;
 }
 
 } // namespace
 
-MenuItemSpec SCORELOOMAppDelegate::menuItem(const char *title, const char *action, const QKeySequence &shortcut,
+MenuRow SCORELOOMAppDelegate::menuItem(const char *title, const char *action, const QKeySequence &shortcut,
                                             std::function<void(QAction &)> command)
 {
-    MenuItemSpec spec;
-    spec.title = QString::fromUtf8(title);
-    spec.action = QString::fromLatin1(action);
-    spec.shortcut = shortcut;
-    spec.command = std::move(command);
-    spec.validator = [this](const QAction &item) { return validateMenuItem(item); };
-    return spec;
+    MenuRow row;
+    row.title = QString::fromUtf8(title);
+    row.action = QString::fromLatin1(action);
+    row.shortcut = shortcut;
+    row.command = std::move(command);
+    row.validator = [this](const QAction &item) { return validateMenuItem(item); };
+    return row;
 }
 
-QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
+QList<MenuDefinition> SCORELOOMAppDelegate::mainMenuTable()
 {
     using App = SCORELOOMAppDelegate;
 
@@ -131,35 +131,35 @@ QList<MenuSpec> SCORELOOMAppDelegate::mainMenuTable()
     // their tag, each stored in `store`.
     const auto tagged = [this](const QList<TaggedTitle> &entries, const char *action, const Command &command,
                                QList<QPointer<QAction>> &store, const std::function<bool(int)> &isOn) {
-        QList<MenuItemSpec> items;
+        QList<MenuRow> items;
         for (const TaggedTitle &entry : entries) {
-            MenuItemSpec spec = menuItem("", action, {}, command);
-            spec.title = entry.title;
-            spec.tag = entry.tag;
-            spec.checkable = true;
-            spec.storeInList = &store;
+            MenuRow row = menuItem("", action, {}, command);
+            row.title = entry.title;
+            row.tag = entry.tag;
+            row.checkable = true;
+            row.storeInList = &store;
             if (isOn) {
                 const int tag = entry.tag;
-                spec.checked = [isOn, tag] { return isOn(tag); };
-                spec.initiallyChecked = isOn(tag);
+                row.checked = [isOn, tag] { return isOn(tag); };
+                row.initiallyChecked = isOn(tag);
             }
-            items.append(spec);
+            items.append(row);
         }
         return items;
     };
 
-    MenuItemSpec automaticUpdates =
+    MenuRow automaticUpdates =
         checkedBy(menuItem("Automatically Check for Updates", "toggleAutomaticUpdates:", {},
                            [this](QAction &item) { toggleAutomaticUpdates(item); }),
                   [this] { return automaticUpdateChecks(); });
 
-    MenuItemSpec quit;
+    MenuRow quit;
     quit.title = QStringLiteral("Quit Scoreloom");
     quit.action = QStringLiteral("terminate:");
     quit.shortcut = ctrl(Qt::Key_Q);
     quit.command = [](QAction &) { QCoreApplication::quit(); };
 
-    MenuItemSpec drumNames = stored(menuItem("Show Drum Note Names", "toggleDrumNoteNames", {},
+    MenuRow drumNames = stored(menuItem("Show Drum Note Names", "toggleDrumNoteNames", {},
                                              [this](QAction &item) {
                                                  // The check is the setting: put back the flip the
                                                  // click made, and let the command make it.
