@@ -6,6 +6,8 @@
 #include "pianoroll/NotePalette.h"
 #include "pianoroll/VerticalLineStrip.h"
 
+#include "timeline/GridSnapping.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -26,28 +28,14 @@ void drawFullHeightLine(QPainter &painter, const PianoRollGeometry &geometry, do
 
 void drawSubdivisionGrid(QPainter &painter, const PianoRollScene &scene)
 {
-    const int n = scene.gridSubdivision;
-    const QList<double> &beats = scene.beats;
-    if (n < 2 || beats.size() < 2)
-        return;
     const PianoRollGeometry &geometry = scene.geometry;
     const double visibleStart = geometry.visibleStart();
     const double visibleEnd = geometry.visibleEnd();
-    // The first interval whose end reaches the view.
-    qsizetype i = std::lower_bound(beats.begin(), beats.end(), visibleStart) - beats.begin();
-    i = std::max<qsizetype>(i - 1, 0);
     VerticalLineStrip lines(geometry.width(), drawingSupport::devicePixelRatio(painter));
-    for (; i + 1 < beats.size() && beats[i] <= visibleEnd; ++i) {
-        const double b0 = beats[i];
-        const double b1 = beats[i + 1];
-        if (b1 < visibleStart)
-            continue;
-        for (int k = 1; k < n; ++k) {
-            const double t = b0 + k * (b1 - b0) / n;
-            if (t >= visibleStart && t <= visibleEnd)
-                lines.addLine(geometry.xForTime(t), 0.6, white(0.72, 0.3));
-        }
-    }
+    forEachSubdivisionTime(scene.beats, scene.gridSubdivision, visibleStart, visibleEnd, [&](double t) {
+        if (t >= visibleStart && t <= visibleEnd)
+            lines.addLine(geometry.xForTime(t), 0.6, white(0.72, 0.3));
+    });
     lines.paintDashed(painter, geometry.height, 2, 2.5);
 }
 

@@ -6,6 +6,8 @@
 #include "pianoroll/VelocityLaneGeometry.h"
 #include "pianoroll/VerticalLineStrip.h"
 
+#include "timeline/GridSnapping.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -55,24 +57,10 @@ void drawStaticLayers(QPainter &painter, const VelocityLaneScene &scene)
 
 void drawSubdivisionGrid(QPainter &painter, const VelocityLaneScene &scene)
 {
-    const int n = scene.gridSubdivision;
-    const QList<double> &beats = scene.beats;
-    if (n < 2 || beats.size() < 2)
-        return;
     const LaneGeometry &geometry = scene.geometry;
-    const double visibleStart = geometry.visibleStart();
-    const double visibleEnd = geometry.visibleEnd();
-    qsizetype i = std::lower_bound(beats.begin(), beats.end(), visibleStart) - beats.begin();
-    i = std::max<qsizetype>(i - 1, 0);
     VerticalLineStrip lines(geometry.width(), drawingSupport::devicePixelRatio(painter));
-    for (; i + 1 < beats.size() && beats[i] <= visibleEnd; ++i) {
-        const double b0 = beats[i];
-        const double b1 = beats[i + 1];
-        if (b1 < visibleStart)
-            continue;
-        for (int k = 1; k < n; ++k)
-            lines.addLine(geometry.xForTime(b0 + k * (b1 - b0) / n), 0.5, white(0.68, 0.18));
-    }
+    forEachSubdivisionTime(scene.beats, scene.gridSubdivision, geometry.visibleStart(), geometry.visibleEnd(),
+                           [&](double t) { lines.addLine(geometry.xForTime(t), 0.5, white(0.68, 0.18)); });
     lines.paintDashed(painter, geometry.height, 2, 2.5);
 }
 
