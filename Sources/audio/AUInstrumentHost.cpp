@@ -2,6 +2,7 @@
 
 #include "audio/AudioUnitError.h"
 #include "audio/InstrumentCatalogue.h"
+#include "audio/SyncDiagnostics.h"
 #include "platform/HostTime.h"
 #include "platform/LV2Instrument.h"
 #include "platform/LV2ParameterEditor.h"
@@ -20,13 +21,17 @@ constexpr double fallbackSampleRate = 48000;
 
 AUInstrumentHost::AUInstrumentHost(std::unique_ptr<AudioBackend> backend)
     : engine_(std::move(backend))
+    , diagnosticsEnabled_(qgetenv("SCORELOOM_SYNC_DIAGNOSTICS") == "1")
 {
+    if (diagnosticsEnabled_)
+        diagnostics_ = std::make_unique<SyncDiagnostics>();
 }
 
 AUInstrumentHost::~AUInstrumentHost()
 {
     std::lock_guard lock(unitLock_);
     stopEngine();
+    engine_.graph().setMixerTaps(nullptr);
     engine_.graph().setInstrument(nullptr);
     engine_.graph().setPreRenderHook(nullptr, nullptr);
 }

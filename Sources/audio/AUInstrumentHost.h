@@ -20,6 +20,7 @@
 #include <variant>
 
 class LV2Instrument;
+class SyncDiagnostics;
 class QWidget;
 
 // Hosts one instrument plug-in in the audio engine and plays it in step with
@@ -87,6 +88,15 @@ public:
     void publishSynchronizedStart(const Transport &transport, const QList<MIDINotePreview> &notes,
                                   const QList<PedalEvent> &pedalEvents);
 
+    // Synchronisation diagnostics, on when SCORELOOM_SYNC_DIAGNOSTICS is "1"
+    // at construction; otherwise both do nothing. The synchronised start
+    // installs the taps before it starts the engine, and configures the
+    // targets once the anchor is fixed, before the unit is reset.
+    void installDiagnosticTapsIfNeeded();
+    void configureDiagnosticTargets(const QList<MIDINotePreview> &notes, const QList<double> &beatTimes,
+                                    double startingAt, std::uint64_t anchorHostTime);
+    bool diagnosticsEnabled() const { return diagnosticsEnabled_; }
+
     // State the controller reads.
     const std::optional<AUInstrumentIdentity> &selectedIdentity() const { return selectedIdentity_; }
     bool isLoading() const { return isLoading_; }
@@ -134,4 +144,6 @@ private:
     bool isLoading_ = false;
     std::optional<Transport> transport_;
     std::optional<AUInstrumentIdentity> selectedIdentity_;
+    const bool diagnosticsEnabled_;
+    std::unique_ptr<SyncDiagnostics> diagnostics_; // only when enabled
 };

@@ -69,6 +69,8 @@ std::variant<AUInstrumentHost::Transport, ScoreloomError> begin(AUInstrumentHost
         return *error;
     const Range played = std::get<Range>(bounds);
 
+    if (request.synchronized)
+        host.installDiagnosticTapsIfNeeded();
     if (!host.engine().isRunning()) {
         if (const std::optional<PlatformError> error = host.engine().start())
             return AudioUnitError::passOn(*error);
@@ -79,8 +81,10 @@ std::variant<AUInstrumentHost::Transport, ScoreloomError> begin(AUInstrumentHost
 
     const double lead = request.synchronized ? host.synchronizedStartLead() : plainLead(host.engine());
     const std::uint64_t anchor = clock->hostTime + HostTime::fromSeconds(lead);
-    if (request.synchronized)
+    if (request.synchronized) {
+        host.configureDiagnosticTargets(request.notes, request.beats, double(played.startFrame) / rate, anchor);
         host.prepareSynchronizedStart();
+    }
 
     const std::int64_t frameCount
         = std::min<std::int64_t>(played.endFrame - played.startFrame, std::numeric_limits<std::uint32_t>::max());

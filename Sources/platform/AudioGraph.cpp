@@ -85,6 +85,10 @@ void AudioGraph::renderChunk(float *output, std::uint32_t frames)
     const float click = clickGain_.volume();
     const float instrument = instrumentGain_.volume();
     const float main = mainGain_.volume();
+    if (MixerTaps *taps = taps_.load(std::memory_order_acquire)) {
+        taps->capture(MixerTaps::Mixer::instrument, cycle, instrument, instrumentLeft, instrumentRight);
+        taps->capture(MixerTaps::Mixer::click, cycle, click, clickLeft, clickRight);
+    }
     for (std::uint32_t i = 0; i < frames; ++i) {
         output[2 * i] = main * (source * sourceLeft[i] + click * clickLeft[i] + instrument * instrumentLeft[i]);
         output[2 * i + 1] = main * (source * sourceRight[i] + click * clickRight[i] + instrument * instrumentRight[i]);

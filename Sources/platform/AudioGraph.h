@@ -2,11 +2,13 @@
 
 #include "platform/GainStage.h"
 #include "platform/MIDIMessage.h"
+#include "platform/MixerTaps.h"
 #include "platform/RenderClock.h"
 #include "platform/RenderCycle.h"
 #include "platform/SPSCRing.h"
 #include "platform/ScheduledBufferPlayer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -49,6 +51,12 @@ public:
     }
     void discardImmediateMIDI();
 
+    // Any thread: from the next cycle on, the levels of the instrument and
+    // click mixers go to `taps` (none: nothing is measured). The taps must
+    // outlive every cycle that may still use them.
+    void setMixerTaps(MixerTaps *taps) { taps_.store(taps, std::memory_order_release); }
+    MixerTaps *mixerTaps() const { return taps_.load(std::memory_order_acquire); }
+
     // Any thread but the render thread: queues one message for offset 0 of the
     // next cycle. False when the ring is full or the message too long.
     bool sendImmediateMIDI(const std::uint8_t *bytes, std::size_t size);
@@ -74,6 +82,7 @@ private:
     InstrumentNode *instrument_ = nullptr;
     PreRenderHook hook_ = nullptr;
     void *hookContext_ = nullptr;
+    std::atomic<MixerTaps *> taps_{nullptr};
 
     std::mutex producerLock_; // between sending threads only; never the render thread
     SPSCRing<MIDIMessage, 4096> immediate_;

@@ -306,6 +306,20 @@ private slots:
         midi->play(QStringLiteral("Keys"), QByteArray::fromHex("903CF87F"));
         QVERIFY(peakOfNextPeriod() > 0.9f);
     }
+
+    void quittingStopsLiveMIDIInput()
+    {
+        midi->names = {QStringLiteral("Keys")};
+        launch();
+        chooseImpulse();
+        QVERIFY(controller->midiInputManager->isStarted());
+        QCOMPARE(midi->connected.size(), 1);
+
+        controller->applicationWillTerminate();
+        QVERIFY(!controller->midiInputManager->isStarted());
+        QVERIFY(midi->connected.isEmpty());
+        QCOMPARE(peakOfNextPeriod(), 0.0f);
+    }
 };
 
 QTEST_MAIN(InstrumentSelectionTest)
