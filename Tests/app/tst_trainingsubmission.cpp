@@ -87,6 +87,7 @@ private slots:
         QSettings().clear();
         QSettings().setValue(QStringLiteral("trainingDeveloperKey"), developerKey);
         QDir(trainingLibraryRootPath()).removeRecursively();
+        QFile::remove(trainingLibraryRootPath());
         controller = launchedWithSteadyAnalysis();
         controller->sourceURL = QUrl::fromLocalFile(media.filePath(QStringLiteral("take.WAV")));
         QVERIFY(writeBytes(controller->sourceURL.toLocalFile(), "source-audio"));
@@ -371,6 +372,24 @@ private slots:
         QCOMPARE(listed.front().title(), QStringLiteral("edited")); // before "take"
         QCOMPARE(readObject(itemFile(listed.front(), "annotations.json"))["ground_truth_source"].toString(),
                  QStringLiteral("scoreloom_editor"));
+    }
+
+    void aLibraryThatCannotBeMadeIsReported()
+    {
+        // A file stands where the library folder belongs.
+        const QString root = trainingLibraryRootPath();
+        QVERIFY(QDir().mkpath(QFileInfo(root).absolutePath()));
+        QVERIFY(writeBytes(root, "not a folder"));
+        TrainingSubmissionDialog *sheet = openSheet();
+        QCOMPARE(sheet->setNameBox()->count(), 0);
+        QCOMPARE(sheet->setNameBox()->currentText(), QStringLiteral("Piano Recovery Set 01"));
+        finish(sheet, TrainingSheetResponse::addToSet);
+        QVERIFY2(status().startsWith(QStringLiteral("Could not submit training item · ")), qPrintable(status()));
+        QVERIFY(std::holds_alternative<ScoreloomError>(controller->trainingSetRows()));
+        // The set name was stored before the write failed.
+        QCOMPARE(QSettings().value(QStringLiteral("lastScoreloomTrainingSet")).toString(),
+                 QStringLiteral("Piano Recovery Set 01"));
+        QFile::remove(root);
     }
 
     void theFileMenuOffersTheSubmission()
