@@ -19,6 +19,8 @@
 #include "services/DesktopReleaseFeed.h"
 #include "services/EngineEvent.h"
 #include "services/SourceProfile.h"
+#include "training/ScoreloomTrainingSetRow.h"
+#include "training/TrainingItem.h"
 #include "waveform/WaveformView.h"
 
 #include <QDateTime>
@@ -38,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QAbstractButton;
 class QAction;
@@ -703,6 +706,34 @@ public:
     // The window and its two fields, made together on first use.
     QWidget &ensureAccountWindow();
 
+    // ---- Training library, submission and developer-key lock (AppDelegate+Training*.cpp) ----
+
+    // The library folder, created with every missing folder above it.
+    std::variant<QString, ScoreloomError> trainingLibraryRoot() const;
+    // Every readable item of the library in row order; fails only when the
+    // library folder cannot be made.
+    std::variant<QList<ScoreloomTrainingSetRow>, ScoreloomError> trainingSetRows() const;
+    // The distinct set names of the library, sorted; empty when it cannot be listed.
+    QStringList existingTrainingSetNames() const;
+    // The workspace as a training item records it, with `audioPath` as its audio.
+    TrainingItemState currentTrainingItemState(const QString &audioPath) const;
+    // Writes one item of `state` and `choices`; the outcome goes to the status line.
+    void createTrainingSubmission(const TrainingItemState &state, const TrainingItemChoices &choices);
+    // The developer key, the checks, then the submission sheet on the window.
+    void submitForTraining();
+    // Asks for the developer key each time; true only for the configured key, exactly.
+    bool authorizeTrainingProcess();
+    // From the constructor: any change of the notes or pedal events marks them
+    // as edited since the MIDI import; the import itself clears the mark.
+    void trackEditsSinceMIDIImport();
+    // The lock's prompt (none: cancelled) and its wrong-key alert; empty: the
+    // modal dialogs. Tests put their own.
+    std::function<std::optional<QString>()> promptDeveloperKey;
+    std::function<void()> showIncorrectDeveloperKeyAlert;
+    // Starts the local training worker on a new item's record after a
+    // submission to train at once; empty until the worker can be launched.
+    std::function<void(const QUrl &metadataURL, const QString &modelTitle)> launchTrainingWorkerForItem;
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -891,6 +922,8 @@ public:
     // ==== Group 7: training data and annotation review ====
     QList<QJsonObject> annotationClips;
     std::optional<int> annotationClipIndex;
+    // Whether the notes or pedal events changed after a MIDI import put them in place.
+    bool notesEditedSinceMIDIImport = true;
 
 private:
     void readSettings();

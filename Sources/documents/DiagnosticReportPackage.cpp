@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace DiagnosticReportPackage {
 namespace {
@@ -29,28 +28,13 @@ std::optional<ScoreloomError> removeExisting(const QString &path)
 
 std::optional<ScoreloomError> copyFile(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return failure(3, QStringLiteral("The source audio could not be read: ") + source.errorString());
-    QSaveFile copy(to);
-    if (!copy.open(QIODevice::WriteOnly))
-        return failure(3, QStringLiteral("The source audio could not be copied: ") + copy.errorString());
-    constexpr qint64 chunkSize = 1 << 20;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(chunkSize);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            copy.cancelWriting();
-            return failure(3, QStringLiteral("The source audio could not be read: ") + source.errorString());
-        }
-        if (copy.write(chunk) != chunk.size()) {
-            const QString reason = copy.errorString();
-            copy.cancelWriting();
-            return failure(3, QStringLiteral("The source audio could not be copied: ") + reason);
-        }
-    }
-    if (!copy.commit())
-        return failure(3, QStringLiteral("The source audio could not be copied: ") + copy.errorString());
-    return std::nullopt;
+    const std::optional<FileCopyFailure> failed = copyFileAtomically(from, to);
+    if (!failed)
+        return std::nullopt;
+    return failure(3, (failed->side == FileCopyFailure::Side::read
+                           ? QStringLiteral("The source audio could not be read: ")
+                           : QStringLiteral("The source audio could not be copied: "))
+                          + failed->reason);
 }
 
 std::optional<ScoreloomError> writeText(const QString &path, const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #include "documents/ProjectSaveFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &bytes, bool simulateFailure)
@@ -19,5 +20,32 @@ std::optional<QString> writeFileAtomically(const QString &path, const QByteArray
     }
     if (!file.commit())
         return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<FileCopyFailure> copyFileAtomically(const QString &from, const QString &to)
+{
+    using Side = FileCopyFailure::Side;
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return FileCopyFailure{Side::read, source.errorString()};
+    QSaveFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly))
+        return FileCopyFailure{Side::write, copy.errorString()};
+    constexpr qint64 chunkSize = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(chunkSize);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            copy.cancelWriting();
+            return FileCopyFailure{Side::read, source.errorString()};
+        }
+        if (copy.write(chunk) != chunk.size()) {
+            const QString reason = copy.errorString();
+            copy.cancelWriting();
+            return FileCopyFailure{Side::write, reason};
+        }
+    }
+    if (!copy.commit())
+        return FileCopyFailure{Side::write, copy.errorString()};
     return std::nullopt;
 }

@@ -133,6 +133,7 @@ void SCORELOOMAppDelegate::importMIDIFile(const QUrl &file)
     waveform->update();
     // The notes and beats of the undo steps belong to the grid just replaced.
     clearUndoHistory();
+    notesEditedSinceMIDIImport = false;
     if (window)
         window->setWindowModified(true);
     status->setStringValue(

@@ -205,6 +205,7 @@ QList<MenuDefinition> SCORELOOMAppDelegate::mainMenuTable()
              separator(),
              menuItem("Export MIDI…", "exportMIDIFromMenu", ctrlShift(Qt::Key_E), run(this, &App::exportMIDIFromMenu)),
              menuItem("Export Diagnostic Report…", "exportDiagnosticReport", {}, run(this, &App::exportDiagnosticReport)),
+             menuItem("Submit for Training…", "submitForTraining", {}, run(this, &App::submitForTraining)),
              separator(),
              menuItem("Share Last MIDI…", "shareLastMIDI", {}, run(this, &App::shareLastMIDI)),
              menuItem("Reveal Last MIDI in Finder", "revealLastMIDI", {}, run(this, &App::revealLastMIDI)),

@@ -66,6 +66,7 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     pedalLane = new PedalLaneView;
     editorGutter = new EditorGutterView;
     wireNoteLanes();
+    trackEditsSinceMIDIImport();
 
     recentProjectsMenu = new QMenu(QStringLiteral("Open Recent"));
     projectPrompts = ProjectPrompts::modal([this] { return window.data(); });
