@@ -5,7 +5,8 @@ items of the training library, their statuses and the tail of the worker log.
     training_monitor.py [--daemon] [--port PORT] [--library LIBRARY_ROOT]
 
 The port is 8765 unless --port or SCORELOOM_TRAINING_MONITOR_PORT names
-another. A monitor that finds its port taken exits at once with status 1.
+another; the library is --library, SCORELOOM_TRAINING_LIBRARY or
+"Scoreloom/Training Library" in the user's data folder. A monitor that finds its port taken exits at once with status 1.
 Only the page at "/" is served; no path reaches a file.
 """
 
@@ -29,6 +30,8 @@ COLUMNS = (("Training Set", "training_set"), ("Track", "title"), ("Model", "mode
 
 
 def default_library():
+    if os.environ.get("SCORELOOM_TRAINING_LIBRARY"):
+        return os.environ["SCORELOOM_TRAINING_LIBRARY"]
     data = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
     return os.path.join(data, "Scoreloom", "Training Library")
 
