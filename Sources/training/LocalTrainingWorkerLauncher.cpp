@@ -54,6 +54,8 @@ void LocalTrainingWorkerLauncher::started(const TrainingWorkerStartResult &resul
 void LocalTrainingWorkerLauncher::launch(const QStringList &itemMetadataPaths, const QString &modelTitle)
 {
     const QString time = trainingTimestamp();
+    if (pid_ != 0 && !processIsRunning(pid_))
+        checkWorker(); // an end the poll has not seen yet is reported before the next launch
     if (isRunning()) {
         const auto queued = markItemsQueued(itemMetadataPaths, time);
         if (const auto *error = std::get_if<ScoreloomError>(&queued))
