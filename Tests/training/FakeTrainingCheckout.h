@@ -37,7 +37,7 @@ public:
         setup.scriptStartDirectories = {root()};
         setup.libraryRoot = library();
         setup.monitorPort = port;
-        setup.monitorAnswerTimeoutMilliseconds = 1500;
+        setup.monitorAnswerTimeoutMilliseconds = 3000;
         return setup;
     }
 

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -103,6 +104,17 @@ QByteArray contents(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// Ends every process whose command line names `path`: the detached monitors a test started.
+void endProcessesNaming(const QString &path)
+{
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid.toInt() > 0 && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(path.toUtf8()))
+            ::kill(pid.toInt(), SIGTERM);
+    }
 }
 
 } // namespace
@@ -277,6 +289,7 @@ private slots:
         Launchers launchers(checkout.setup(port));
         launchers.monitor.start(true);
         QTRY_COMPARE_WITH_TIMEOUT(launchers.texts.size(), 1, 10000);
+        endProcessesNaming(checkout.root());
         if (opened) {
             QCOMPARE(launchers.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))});
             QCOMPARE(launchers.texts.first(), QStringLiteral("Opened the local training monitor"));
@@ -284,6 +297,24 @@ private slots:
             QVERIFY(launchers.opened.isEmpty());
             QVERIFY(launchers.texts.first().startsWith(QStringLiteral("Could not open training monitor · ")));
         }
+    }
+
+    // The checkout's own monitor script, started as the application starts it.
+    void realMonitorIsRecognised()
+    {
+        FakeTrainingCheckout checkout;
+        const QString source = QStringLiteral(SCORELOOM_SOURCE_ROOT);
+        QVERIFY(QFile::link(source + QStringLiteral("/scripts/training_monitor.py"),
+                            checkout.root() + QStringLiteral("/scripts/training_monitor.py")));
+        QVERIFY(QFile::link(source + QStringLiteral("/transcriber"), checkout.root() + QStringLiteral("/transcriber")));
+        checkout.addItem(QStringLiteral("item"));
+        const quint16 port = freePort();
+        Launchers launchers(checkout.setup(port));
+        launchers.monitor.start(true);
+        QTRY_COMPARE_WITH_TIMEOUT(launchers.texts.size(), 1, 10000);
+        endProcessesNaming(checkout.root());
+        QCOMPARE(launchers.texts.first(), QStringLiteral("Opened the local training monitor"));
+        QCOMPARE(launchers.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))});
     }
 
     void missingMonitorSpeaksOnlyWhenAsked()

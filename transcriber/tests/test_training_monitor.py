@@ -87,6 +87,7 @@ class TrainingMonitorTest(unittest.TestCase):
                  ("GET", "/../" + os.path.relpath(self.item, self.root), None, 404),
                  ("GET", self.item, None, 404),
                  ("GET", "/?file=/etc/passwd", None, 404),
+                 ("HEAD", "/", None, 200),
                  ("POST", "/", None, 405),
                  ("DELETE", "/", None, 405),
                  ("GET", "/", "rebound.example:%d" % self.port, 403),
