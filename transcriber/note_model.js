@@ -13,6 +13,8 @@
 // The windows are spread over worker threads, which keep their outputs in the
 // scratch file; the notes are then found one stretch at a time, each with a
 // margin on both sides, so memory does not grow with the length of the audio.
+// With a "candidates" array of settings, the notes of each stretch are found
+// once per candidate and every line carries the candidate's index.
 // Every worker loads the model from the files of the npm package; nothing is fetched.
 
 const fs = require('fs');
@@ -244,10 +246,13 @@ async function main() {
   let frameCount = 0;
   while (frameCount < windows * KEPT_FRAMES && frameTime(frameCount) < sampleCount / SAMPLE_RATE) frameCount += 1;
   const scale = inferenceScale(outputsFd, frameCount);
+  const candidates = Array.isArray(settings.candidates) ? settings.candidates : [settings];
   for (let first = 0; first < frameCount; first += STRETCH_FRAMES) {
     const last = Math.min(frameCount, first + STRETCH_FRAMES);
-    const notes = stretchNotes(outputsFd, frameCount, first, last, scale, settings);
-    writeAll(notesFd, JSON.stringify({ notes }) + '\n');
+    candidates.forEach((candidate, index) => {
+      const notes = stretchNotes(outputsFd, frameCount, first, last, scale, candidate);
+      writeAll(notesFd, JSON.stringify({ candidate: index, notes }) + '\n');
+    });
     writeAll(1, JSON.stringify({ progress: MODEL_SHARE + (1 - MODEL_SHARE) * last / frameCount }) + '\n');
   }
 }

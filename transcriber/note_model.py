@@ -44,13 +44,29 @@ def decode_range(source, start, end):
 def run_note_model(samples, report):
     """Raw notes of the model: start, end, pitch, amplitude and per-frame
     bends, in time order."""
+    for line in _note_lines(samples, MODEL_SETTINGS, report):
+        yield from line["notes"]
+
+
+def run_note_model_candidates(samples, candidates, report):
+    """The raw notes found with each of CANDIDATES (dictionaries of
+    "onsetThreshold", "frameThreshold" and "minimumFrames"), from one run of
+    the model: a list with one note list per candidate, in their order."""
+    found = [[] for _ in candidates]
+    settings = dict(MODEL_SETTINGS, candidates=[dict(MODEL_SETTINGS, **c) for c in candidates])
+    for line in _note_lines(samples, settings, report):
+        found[line["candidate"]].extend(line["notes"])
+    return found
+
+
+def _note_lines(samples, model_settings, report):
     node = shutil.which("node")
     if node is None:
         raise EngineError("Node.js is not installed; run scripts/setup.")
     if not os.path.isdir(MODEL_PACKAGE):
         raise EngineError("The note model is not installed; run scripts/setup.")
     with scratch_file() as outputs, scratch_file() as notes, scratch_file() as errors:
-        settings = dict(MODEL_SETTINGS, outputsFd=outputs.fileno(), notesFd=notes.fileno())
+        settings = dict(model_settings, outputsFd=outputs.fileno(), notesFd=notes.fileno())
         try:
             process = spawn([node, MODEL_SCRIPT, json.dumps(settings)], stdin=samples.file, stdout=subprocess.PIPE,
                             stderr=errors, pass_fds=(outputs.fileno(), notes.fileno()),
@@ -70,7 +86,10 @@ def run_note_model(samples, report):
             raise EngineError("The note model failed.")
         notes.seek(0)
         try:
-            for line in notes:
-                yield from json.loads(line)["notes"]
+            lines = [json.loads(line) for line in notes]
+            for line in lines:
+                if not isinstance(line["notes"], list):
+                    raise TypeError("notes")
         except (ValueError, KeyError, TypeError) as error:
             raise EngineError("The note model failed.") from error
+    return lines

@@ -31,13 +31,17 @@ def requested_range(request):
     return start, end
 
 
-def note_velocities(samples, notes):
-    """Velocities from the audio: the strongest of the first three harmonics in
-    the first 35 ms of each note, in dB below the loudest notes of the range,
-    mapped so that 40 dB spans the velocity scale. SAMPLES is read by slices
-    (an array or a SampleFile)."""
+# The velocity curve: velocity = scale * 127 * 10^(dB / range_db) + offset,
+# dB being a note's level below the loudest notes of the range.
+VELOCITY_CURVE = {"range_db": VELOCITY_RANGE_DB, "scale": 0.85, "offset": 8.0}
+
+
+def note_levels(samples, notes):
+    """Each note's level in dB below the loudest notes of the range: the
+    strongest of the first three harmonics in the first 35 ms of the note.
+    SAMPLES is read by slices (an array or a SampleFile)."""
     if not notes:
-        return []
+        return np.zeros(0)
     span = VELOCITY_WINDOW + max(VELOCITY_FRAMES)
     window = np.hanning(VELOCITY_WINDOW).astype(np.float32)
     bins = np.arange(VELOCITY_WINDOW // 2 + 1)
@@ -57,9 +61,17 @@ def note_velocities(samples, notes):
             if np.any(near):
                 energy += spectrum[near].max() ** 2
         levels[i] = 10.0 * np.log10(energy + 1e-12)
-    reference = np.percentile(levels, 95)
-    velocities = 127.0 * 10.0 ** ((levels - reference) / VELOCITY_RANGE_DB)
-    return [int(v) for v in np.clip(np.round(velocities * 0.85 + 8), 1, 127)]
+    return levels - np.percentile(levels, 95)
+
+
+def velocities_from_levels(levels, curve=VELOCITY_CURVE):
+    velocities = 127.0 * 10.0 ** (np.asarray(levels, dtype=float) / curve["range_db"])
+    return [int(v) for v in np.clip(np.round(velocities * curve["scale"] + curve["offset"]), 1, 127)]
+
+
+def note_velocities(samples, notes):
+    """Velocities from the audio, by the velocity curve from each note's level."""
+    return velocities_from_levels(note_levels(samples, notes)) if notes else []
 
 
 def bend_points(bends):

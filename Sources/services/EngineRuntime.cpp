@@ -1,5 +1,7 @@
 #include "services/EngineRuntime.h"
 
+#include "services/CheckoutSearch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,9 +14,7 @@ const char *const modelOverrideVariables[] = {
     "SCORELOOM_DRUM_MODEL",  "SCORELOOM_GUITAR_MODEL", "SCORELOOM_VOCAL_RHYTHM_MODEL",
 };
 
-const QString checkoutInterpreter = QStringLiteral(".venv/bin/python");
 const QString entryScript = QStringLiteral("transcriber/engine_service.py");
-constexpr int checkoutDirectoriesPerCandidate = 10;
 
 bool isExecutableFile(const QString &path)
 {
@@ -56,23 +56,6 @@ std::optional<EngineRuntime> installedRuntime(const EngineRuntimeSearch &search)
     return EngineRuntime{engine, python, environment};
 }
 
-std::optional<QString> checkoutRoot(const QStringList &startDirectories)
-{
-    for (const QString &start : startDirectories) {
-        if (start.isEmpty())
-            continue;
-        QDir directory(QDir::cleanPath(QDir(start).absolutePath()));
-        for (int tried = 0; tried < checkoutDirectoriesPerCandidate; ++tried) {
-            const QString path = directory.path();
-            if (isExecutableFile(joined(path, checkoutInterpreter)) && QFileInfo::exists(joined(path, entryScript)))
-                return path;
-            if (directory.isRoot() || !directory.cdUp())
-                break;
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 EngineRuntimeSearch EngineRuntimeSearch::forThisApplication()
@@ -106,7 +89,7 @@ std::variant<EngineRuntime, EngineClientError> locateEngineRuntime(const EngineR
         return checkoutRuntime(overrideRoot, search.environment);
     if (auto installed = installedRuntime(search))
         return *installed;
-    if (auto root = checkoutRoot(search.checkoutStartDirectories))
+    if (auto root = findCheckoutRoot(search.checkoutStartDirectories, entryScript))
         return checkoutRuntime(*root, search.environment);
     return EngineClientError::projectNotFound();
 }

@@ -12,6 +12,11 @@ const QList<TrainingTarget> &trainingTargets()
     return targets;
 }
 
+const TrainingTarget &pianoTrainingTarget()
+{
+    return trainingTargets().first();
+}
+
 const QList<TrainingAspect> &trainingAspects()
 {
     static const QList<TrainingAspect> aspects{

@@ -28,6 +28,9 @@ struct TrainingAspect {
 // The five targets, in the order the submission dialog offers them.
 const QList<TrainingTarget> &trainingTargets();
 
+// The piano target, the first of the list and the only one local training takes.
+const TrainingTarget &pianoTrainingTarget();
+
 // The six aspects, in the order they are offered and stored.
 const QList<TrainingAspect> &trainingAspects();
 
