@@ -1,6 +1,7 @@
 """Piano pieces in the textures that trip a beat tracker (eighth and sixteenth
 note surfaces at slow tempi, quarter-note surfaces that are the beat, waltz
-accompaniment, tempo changes), played with
+accompaniment, tempo changes, fast pieces whose beat is the faster of two
+plausible levels), played with
 phrase dynamics and optional sustain pedal, rendered with FluidSynth through
 more than one SoundFont, with a little room reverb from sox on some renders."""
 
@@ -274,6 +275,8 @@ SCORES = [
     ("change-90-116", "alberti", 90, 4, 12, False, _change_at_half),
     ("quarters-120", "quarters", 120, 4, 12, False, None),
     ("quarters-104-pedal", "quarters", 104, 3, 14, True, None),
+    ("alberti-152", "alberti", 152, 4, 15, False, None),
+    ("waltz-156-pedal", "waltz", 156, 3, 20, True, None),
 ]
 
 
