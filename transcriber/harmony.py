@@ -9,12 +9,13 @@ does not outweigh the rest of a chord.
 """
 
 import numpy as np
+import scipy.fft
 
 CHANGE_WINDOW = 4096
 CHANGE_BAND_HZ = (60.0, 380.0)  # bass and accompaniment, below G4
 CHANGE_SIDE_FRAMES = 12  # frames on each side of a change, about 0.56 s at 11 kHz
 BLOCK_FRAMES = 1024
-SILENT_SHARE = 1e-3
+SILENT_SHARE = 1e-3  # of the loudest frame's strongest partial: 60 dB down
 
 
 def pitch_class_map(size, sample_rate, band):
@@ -35,6 +36,7 @@ def change_envelope(mono, sample_rate, hop):
     window = np.hanning(CHANGE_WINDOW).astype(np.float32)
     count = len(mono) // hop + 1
     profiles = np.zeros((count, 12), dtype=np.float32)
+    level = np.zeros(count, dtype=np.float32)
     half = CHANGE_WINDOW // 2
     for first in range(0, count, BLOCK_FRAMES):
         last = min(count, first + BLOCK_FRAMES)
@@ -43,11 +45,11 @@ def change_envelope(mono, sample_rate, hop):
         data = np.concatenate((np.zeros(max(0, -begin), dtype=np.float32), data,
                                np.zeros(CHANGE_WINDOW, dtype=np.float32)))
         frames = np.lib.stride_tricks.sliding_window_view(data, CHANGE_WINDOW)[::hop][:last - first]
-        magnitude = np.abs(np.fft.rfft(frames * window, axis=1))[:, usable]
+        magnitude = np.abs(scipy.fft.rfft(frames * window, axis=1, workers=-1)[:, usable])
         profiles[first:last] = np.sqrt(magnitude) @ folding
-    energy = np.linalg.norm(profiles, axis=1)
-    sounding = energy >= SILENT_SHARE * max(float(energy.max(initial=0.0)), 1e-12)
-    profiles[sounding] /= energy[sounding, None]
+        level[first:last] = magnitude.max(axis=1)
+    sounding = level >= SILENT_SHARE * max(float(level.max(initial=0.0)), 1e-12)
+    profiles[sounding] /= np.linalg.norm(profiles[sounding], axis=1, keepdims=True)
     profiles[~sounding] = 0.0
     return _change(profiles, CHANGE_SIDE_FRAMES)
 
