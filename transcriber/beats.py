@@ -3,11 +3,12 @@
 The metrical level is chosen from the onset, bass and harmonic-change
 envelopes (see meter.py and harmony.py); a dynamic-programming tracker then
 follows the local beat period on the onset envelope with the bass onsets
-added, so that a syncopated surface does not pull the beats onto the
-off-beats; aubio's tempo stands in when the recording is too short. A line
-fitted through them gives the tempo; a steady performance is then laid on the
-fitted grid, which makes a steady tempo come out exact. Downbeats are chosen by
-the meter and phase whose beats carry the most accent, bass and harmonic change.
+added at half weight, so that a syncopated surface does not pull the beats
+onto the off-beats; aubio's tempo stands in when the recording is too short.
+A line fitted through them gives the tempo; a steady performance is then laid
+on the fitted grid, which makes a steady tempo come out exact. Downbeats are
+chosen by the meter and phase whose beats carry the most accent, bass and
+harmonic change.
 """
 
 import math
@@ -27,6 +28,7 @@ ENVELOPE_HOP = 128
 ENVELOPE_WINDOW = 512
 CHANGE_HOP = 4 * ENVELOPE_HOP
 BASS_HZ = 180.0
+BASS_SHARE = 0.5  # of the bass onsets in the envelope the beats are tracked on
 STEADY_RMS_SECONDS = 0.02
 STEADY_MAX_SECONDS = 0.06
 TIGHTNESS = 100.0
@@ -236,7 +238,7 @@ def analyze_rhythm(mono, sample_rate, aubio_tempo, onsets, duration):
     period = choose_period(envelope, bass_envelope, harmony, frame_rate, aubio_tempo.bpm)
     if not has_clear_pulse(flux, envelope, period):
         return DEFAULT_BPM, 0.0, [], [], 0
-    frames = track_beats(envelope + bass_envelope, local_periods(envelope, period, frame_rate))
+    frames = track_beats(envelope + BASS_SHARE * bass_envelope, local_periods(envelope, period, frame_rate))
 
     # Keep the beats where the music is: from half a period before the first
     # clear onset to half a period after the last.
