@@ -42,7 +42,8 @@ class BeatLevelTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
-        jobs = [(score, font, reverb) for score in repertoire.scores() for font, reverb in repertoire.RENDERINGS]
+        jobs = [(score, font, reverb) for score in repertoire.beat_level_scores()
+                for font, reverb in repertoire.RENDERINGS]
         with ThreadPoolExecutor(4) as pool:
             example = pool.submit(repertoire.render_example, cls.folder.name)
             paths = list(pool.map(lambda job: repertoire.render(cls.folder.name, *job), jobs))
