@@ -1,11 +1,14 @@
 """Tempo, beats and downbeats from a mono signal at about 11 kHz.
 
-The metrical level is chosen from the onset and bass envelopes (see meter.py);
-a dynamic-programming tracker then follows the local beat period on the onset
-envelope; aubio's tempo stands in when the recording is too short. A line
-fitted through them gives the tempo; a steady performance is then laid on the
-fitted grid, which makes a steady tempo come out exact. Downbeats are chosen by
-the meter and phase whose beats carry the most accent, bass and harmonic change.
+The metrical level is chosen from the onset, bass and harmonic-change
+envelopes (see meter.py and harmony.py); a dynamic-programming tracker then
+follows the local beat period on the onset envelope with the bass onsets
+added at half weight, so that a syncopated surface does not pull the beats
+onto the off-beats; aubio's tempo stands in when the recording is too short.
+A line fitted through them gives the tempo; a steady performance is then laid
+on the fitted grid, which makes a steady tempo come out exact. Downbeats are
+chosen by the meter and phase whose beats carry the most accent, bass and
+harmonic change.
 """
 
 import math
@@ -14,6 +17,7 @@ import aubio
 import numpy as np
 import scipy.fft
 
+from .harmony import change_envelope, pitch_class_map
 from .meter import choose_level, local_periods
 
 DEFAULT_BPM = 120.0
@@ -22,7 +26,9 @@ TEMPO_HOP = 512
 TEMPO_WINDOW = 1024
 ENVELOPE_HOP = 128
 ENVELOPE_WINDOW = 512
+CHANGE_HOP = 4 * ENVELOPE_HOP
 BASS_HZ = 180.0
+BASS_SHARE = 0.5  # of the bass onsets in the envelope the beats are tracked on
 STEADY_RMS_SECONDS = 0.02
 STEADY_MAX_SECONDS = 0.06
 TIGHTNESS = 100.0
@@ -102,10 +108,10 @@ def _normalized(envelope):
     return centred / spread if spread > 0 else centred
 
 
-def choose_period(envelope, bass, frame_rate, aubio_bpm):
+def choose_period(envelope, bass, harmony, frame_rate, aubio_bpm):
     """The beat period in frames at the metrical level a player would tap;
     a recording too short or too plain for that keeps aubio's tempo."""
-    period = choose_level(envelope, bass, frame_rate)
+    period = choose_level(envelope, bass, harmony, frame_rate)
     if period is not None:
         return period
     return frame_rate * 60.0 / (aubio_bpm if MIN_BPM <= aubio_bpm <= MAX_BPM else DEFAULT_BPM)
@@ -160,9 +166,7 @@ def fit_grid(times, period_seconds):
 def beat_synchronous_chroma(mono, sample_rate, times):
     """A 12-bin pitch-class profile of the first part of each beat."""
     size = 4096 if sample_rate > 8000 else 2048
-    frequencies = np.fft.rfftfreq(size, 1.0 / sample_rate)
-    usable = (frequencies > 90.0) & (frequencies < 2000.0)
-    classes = np.round(12.0 * np.log2(frequencies[usable] / 440.0)).astype(int) % 12
+    usable, classes = pitch_class_map(size, sample_rate, (90.0, 2000.0))
     window = np.hanning(size)
     profiles = np.zeros((len(times), 12))
     for i, time in enumerate(times):
@@ -228,10 +232,13 @@ def analyze_rhythm(mono, sample_rate, aubio_tempo, onsets, duration):
     if flux.size < 4 or not np.any(flux > 0):
         return DEFAULT_BPM, 0.0, [], [], 0
     envelope = _normalized(flux)
-    period = choose_period(envelope, _normalized(bass), frame_rate, aubio_tempo.bpm)
+    harmony = np.repeat(change_envelope(mono, sample_rate, CHANGE_HOP), CHANGE_HOP // ENVELOPE_HOP)
+    harmony = np.pad(harmony, (0, max(0, len(flux) - len(harmony))))[:len(flux)]
+    bass_envelope, harmony = _normalized(bass), _normalized(harmony)
+    period = choose_period(envelope, bass_envelope, harmony, frame_rate, aubio_tempo.bpm)
     if not has_clear_pulse(flux, envelope, period):
         return DEFAULT_BPM, 0.0, [], [], 0
-    frames = track_beats(envelope, local_periods(envelope, period, frame_rate))
+    frames = track_beats(envelope + BASS_SHARE * bass_envelope, local_periods(envelope, period, frame_rate))
 
     # Keep the beats where the music is: from half a period before the first
     # clear onset to half a period after the last.

@@ -7,6 +7,9 @@ TACTUS_BPM is scored by:
 - how strong it is;
 - whether bass onsets recur at a bar of three or four of its beats more than
   anywhere within the bar (a bar is the shortest period of the bass);
+- whether the harmony changes at such a bar more than anywhere within it:
+  chords change on bars and beats, never on every note of a fast surface, so
+  a level whose bar is half the harmonic period is the surface's;
 - whether something moves between its beats (a level faster than
   PLAIN_BEAT_BPM with nothing faster than itself is the surface, not the
   beat; at a usual tempo, a piece in plain quarter notes beats its surface);
@@ -28,7 +31,7 @@ TEMPOGRAM_SECONDS, TEMPOGRAM_HOP_SECONDS = 8.0, 1.0
 FOLLOW_RATIO = 1.3
 FOLLOW_PENALTY = 0.4
 HALF_WEIGHT = 0.5
-W_PULSE, W_BASS, W_SUB, SUB_CAP = 2.0, 2.0, 2.0, 0.25
+W_PULSE, W_BASS, W_HARMONY, W_SUB, SUB_CAP = 2.0, 2.0, 2.0, 2.0, 0.25
 # Between the quarters of a plain piece at 120 and the eighths of one at 66.
 PLAIN_BEAT_BPM = 126.0
 
@@ -75,7 +78,7 @@ def _bar_contrast(acf, period, max_lag):
     return 0.0 if best == -math.inf else best
 
 
-def level_scores(envelope, bass, frame_rate):
+def level_scores(envelope, bass, harmony, frame_rate):
     """(period in frames, score, details) for each candidate beat period."""
     shortest = int(math.floor(frame_rate * 60.0 / TACTUS_BPM[1]))
     longest = int(math.ceil(frame_rate * 60.0 / TACTUS_BPM[0]))
@@ -84,6 +87,7 @@ def level_scores(envelope, bass, frame_rate):
         return []
     pulse = normalized_autocorrelation(envelope, max_lag)
     bass_acf = normalized_autocorrelation(bass, max_lag)
+    harmony_acf = normalized_autocorrelation(harmony, max_lag)
     peaks = _peak_lags(pulse, shortest, longest)
     if peaks.size == 0:
         return []
@@ -94,20 +98,21 @@ def level_scores(envelope, bass, frame_rate):
     for lag in peaks[pulse[peaks] >= PULSE_SHARE * strongest]:
         period = _refined(pulse, int(lag))
         low = _bar_contrast(bass_acf, period, max_lag)
+        changes = _bar_contrast(harmony_acf, period, max_lag)
         bpm = 60.0 * frame_rate / period
         prior = -0.5 * (math.log(bpm / PRIOR_BPM) / PRIOR_WIDTH) ** 2
         sub = max(_near(pulse, period / 2), _near(pulse, period / 3), _near(pulse, period / 4)) / strongest
         moving = SUB_CAP if bpm <= PLAIN_BEAT_BPM else min(sub, SUB_CAP)
         strength = pulse[int(lag)] / strongest
-        score = prior + W_PULSE * strength + W_BASS * low + W_SUB * moving
-        rows.append((period, score, dict(bpm=bpm, pulse=strength, bass=low, prior=prior, sub=sub)))
+        score = prior + W_PULSE * strength + W_BASS * low + W_HARMONY * changes + W_SUB * moving
+        rows.append((period, score, dict(bpm=bpm, pulse=strength, bass=low, harmony=changes, prior=prior, sub=sub)))
     return rows
 
 
-def choose_level(envelope, bass, frame_rate):
+def choose_level(envelope, bass, harmony, frame_rate):
     """The beat period in frames, or None when the recording is too short
     or too plain to tell."""
-    rows = level_scores(envelope, bass, frame_rate)
+    rows = level_scores(envelope, bass, harmony, frame_rate)
     return max(rows, key=lambda row: row[1])[0] if rows else None
 
 

@@ -1,6 +1,7 @@
 """Piano pieces in the textures that trip a beat tracker (eighth and sixteenth
 note surfaces at slow tempi, quarter-note surfaces that are the beat, waltz
-accompaniment, tempo changes), played with
+accompaniment, tempo changes, fast pieces whose beat is the faster of two
+plausible levels), played with
 phrase dynamics and optional sustain pedal, rendered with FluidSynth through
 more than one SoundFont, with a little room reverb from sox on some renders."""
 
@@ -275,8 +276,20 @@ SCORES = [
     ("quarters-120", "quarters", 120, 4, 12, False, None),
     ("quarters-104-pedal", "quarters", 104, 3, 14, True, None),
 ]
+# Fast pieces whose beat is the faster of two plausible levels, their harmony
+# changing once a bar of it: they keep a beat-level choice from taking a slow
+# harmonic rhythm for a slow beat.
+FAST_SCORES = [
+    ("alberti-152", "alberti", 152, 4, 15, False, None),
+    ("waltz-156-pedal", "waltz", 156, 3, 20, True, None),
+]
 
 
-def scores():
-    return [compose(name, style, bpm, meter, bars, pedal, seed=k + 3, tempo_curve=curve)
-            for k, (name, style, bpm, meter, bars, pedal, curve) in enumerate(SCORES)]
+def scores(table=SCORES, first_seed=3):
+    return [compose(name, style, bpm, meter, bars, pedal, seed=k + first_seed, tempo_curve=curve)
+            for k, (name, style, bpm, meter, bars, pedal, curve) in enumerate(table)]
+
+
+def beat_level_scores():
+    """The set and the fast pieces."""
+    return scores() + scores(FAST_SCORES, first_seed=3 + len(SCORES))

@@ -1,6 +1,8 @@
 """The beat level, tempo and downbeats of pieces whose surface is faster than
-the beat, and of pieces (the bundled example among them) whose surface is
-the beat, rendered through two SoundFonts (one with room reverb)."""
+the beat (sixteenth-note comping whose chords change once a bar among them),
+of fast pieces whose harmony changes once a bar of their fast beat, and of
+pieces (the bundled example among them) whose surface is the beat, rendered
+through two SoundFonts (one with room reverb)."""
 
 import tempfile
 import unittest
@@ -12,9 +14,6 @@ import numpy as np
 from transcriber.tests import repertoire
 from transcriber.tests.engine_run import EngineRun, request
 
-# A bass on beats one and three under sixteenth-note comping reads as a bar
-# of two beats to the level choice: the piece comes out at twice its tempo.
-KNOWN_DOUBLE = {"comping-88"}
 # Quarter notes at a usual tempo: the surface is the beat, not twice it.
 SURFACE_IS_THE_BEAT = {"example", "quarters-120", "quarters-104-pedal"}
 
@@ -43,7 +42,8 @@ class BeatLevelTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
-        jobs = [(score, font, reverb) for score in repertoire.scores() for font, reverb in repertoire.RENDERINGS]
+        jobs = [(score, font, reverb) for score in repertoire.beat_level_scores()
+                for font, reverb in repertoire.RENDERINGS]
         with ThreadPoolExecutor(4) as pool:
             example = pool.submit(repertoire.render_example, cls.folder.name)
             paths = list(pool.map(lambda job: repertoire.render(cls.folder.name, *job), jobs))
@@ -73,13 +73,12 @@ class BeatLevelTest(unittest.TestCase):
             measures.append(measure)
             with self.subTest(piece=score.name, font=font):
                 self.assertTrue(np.all(np.diff(result["beats"]) > 0))
-                if score.name not in KNOWN_DOUBLE:
-                    self.assertGreaterEqual(measure, 0.9)
+                self.assertGreaterEqual(measure, 0.9)
         self.assertGreaterEqual(np.mean(measures), 0.92)
 
     def test_steady_pieces_keep_their_tempo(self):
         for score, font, result in self.each():
-            if score.steady and score.name not in KNOWN_DOUBLE:
+            if score.steady:
                 with self.subTest(piece=score.name, font=font):
                     self.assertLess(abs(result["bpm"] / score.bpm - 1.0), 0.01)
 
@@ -89,12 +88,6 @@ class BeatLevelTest(unittest.TestCase):
                 with self.subTest(piece=score.name, font=font):
                     self.assertLess(abs(result["bpm"] / score.bpm - 1.0), 0.01, result["bpm"])
                     self.assertGreaterEqual(beat_f_measure(score.beats, result["beats"]), 0.92)
-
-    @unittest.expectedFailure
-    def test_sixteenth_comping_keeps_its_tempo(self):
-        for score, font, result in self.each():
-            if score.name in KNOWN_DOUBLE:
-                self.assertLess(abs(result["bpm"] / score.bpm - 1.0), 0.01)
 
     def test_beats_follow_a_tempo_change_and_a_ritardando(self):
         for score, font, result in self.each():
