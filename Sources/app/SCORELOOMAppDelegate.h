@@ -733,6 +733,16 @@ public:
     // Starts the local training worker on a new item's record after a
     // submission to train at once; empty until the worker can be launched.
     std::function<void(const QUrl &metadataURL, const QString &modelTitle)> launchTrainingWorkerForItem;
+    // ---- Cloud transcription (AppDelegate+CloudTranscription.cpp) ----
+
+    // The cloud half of transcription job `job`: the range rendered to a
+    // temporary WAV file first when the service cannot take `source` as it
+    // is, then the upload. `onEvent` and `onCompletion` are the job's own.
+    void beginCloudPreview(const QUrl &source, const QString &model, bool detectBeats, TrimRange range,
+                           const QUuid &job, std::function<void(const EngineEvent &)> onEvent,
+                           std::function<void(const std::optional<ScoreloomError> &)> onCompletion);
+    // Whether the upload of `source` over `range` has to be rendered first.
+    bool cloudUploadNeedsRender(const QUrl &source, TrimRange range) const;
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed

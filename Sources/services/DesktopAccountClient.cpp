@@ -1,6 +1,7 @@
 #include "services/DesktopAccountClient.h"
 
 #include "services/DesktopAccountTexts.h"
+#include "services/PrivateRequest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,7 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
-#include <QSslConfiguration>
 #include <QTimer>
 
 namespace {
@@ -105,16 +105,7 @@ void DesktopAccountClient::request(const QString &path, const std::optional<QStr
     if (token)
         request.setRawHeader("X-Scoreloom-Session", token->toUtf8());
     request.setTransferTimeout(timeoutMilliseconds);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (!settings_.extraTrustedCertificates.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(settings_.extraTrustedCertificates);
-        request.setSslConfiguration(tls);
-    }
+    makeRequestPrivate(request, settings_.extraTrustedCertificates);
     QJsonObject object;
     for (auto entry = body.cbegin(); entry != body.cend(); ++entry)
         object.insert(entry.key(), entry.value());

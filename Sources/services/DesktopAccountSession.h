@@ -22,6 +22,7 @@ public:
     const std::optional<QString> &message() const { return message_; }
     bool isTaskRunning() const { return taskRunning_; }
     const DesktopAccountKeychain &keychain() const { return keychain_; }
+    DesktopAccountClient &client() const { return *client_; }
 
     std::function<void()> onChanged;
     // Called when the account is forgotten: on signing out and when the session expired.

@@ -5,6 +5,8 @@
 #include "services/EngineOutputQueue.h"
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSettings>
 #include <csignal>
 #include <limits>
 
@@ -115,4 +117,40 @@ void EngineClient::handleTermination(const std::shared_ptr<Attempt> &attempt, co
         return;
     }
     attempt->onCompletion(outcome.error);
+}
+
+void EngineClient::cloudPreview(const QString &sourcePath, const QString &model, bool detectBeats,
+                                CloudTranscriptionJob::AccessLoader loadAccess, EventHandler onEvent,
+                                CompletionHandler onCompletion)
+{
+    if (isBusy())
+        return;
+    if (!cloudSession_) {
+        // Nothing of it is kept on disk: no cache is set, and every request
+        // keeps cookies out and follows no redirect.
+        cloudSession_ = new QNetworkAccessManager(this);
+        cloudSession_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    if (!cloudConfiguration_)
+        cloudConfiguration_ = CloudClientConfiguration::fromSettings(QSettings());
+
+    auto started = std::make_shared<CloudTranscriptionJob *>(nullptr);
+    auto *job = new CloudTranscriptionJob(
+        cloudSession_, *cloudConfiguration_, {sourcePath, model, detectBeats}, std::move(loadAccess),
+        std::move(onEvent),
+        [this, started, onCompletion = std::move(onCompletion)](const std::optional<ScoreloomError> &error) {
+            if (cloudTask_ == *started)
+                cloudTask_ = nullptr;
+            onCompletion(error);
+        },
+        this);
+    *started = job;
+    cloudTask_ = job;
+    job->start();
+}
+
+void EngineClient::cancelCloudTask()
+{
+    if (cloudTask_)
+        cloudTask_->cancel();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/ScoreloomError.h"
+#include "services/CloudRequests.h"
+#include "services/CloudTranscriptionJob.h"
 #include "services/EngineEvent.h"
 #include "services/EngineRuntime.h"
 #include "services/EngineTermination.h"
@@ -14,6 +16,7 @@
 #include <optional>
 
 class EngineOutputQueue;
+class QNetworkAccessManager;
 
 // Runs transcription jobs. A local job launches the engine program once, sends
 // it one request line and turns the lines it writes into events; the way the
@@ -38,6 +41,22 @@ public:
     // comes before run() returns.
     void run(const QJsonObject &request, EventHandler onEvent, CompletionHandler onCompletion, int attempt = 0);
 
+    // Starts one cloud transcription of the file at `sourcePath` with the
+    // converter `model`, unless the client is busy, in which case nothing at
+    // all happens. `loadAccess` is asked for the account's access before the
+    // upload and again after a status poll is refused with 401. `onEvent`
+    // gets "progress" events and at most one "result" event (with
+    // "cloud_rhythm" when `detectBeats`); `onCompletion` follows them once,
+    // unless the client is destroyed first. A cancelled job completes without
+    // an error.
+    void cloudPreview(const QString &sourcePath, const QString &model, bool detectBeats,
+                      CloudTranscriptionJob::AccessLoader loadAccess, EventHandler onEvent,
+                      CompletionHandler onCompletion);
+    // Ends the running cloud job, if there is one.
+    void cancelCloudTask();
+    // Read from the settings when a cloud job first needs it, unless set.
+    void setCloudConfiguration(const CloudClientConfiguration &configuration) { cloudConfiguration_ = configuration; }
+
     // True while an engine process or a cloud job runs. Every action that
     // starts a job tests this first.
     bool isBusy() const;
@@ -59,6 +78,8 @@ private:
     QThread outputThread_;
     EngineOutputQueue *outputQueue_ = nullptr;
     quint64 process_ = 0; // the current local job's process, while it runs
-    QPointer<QObject> cloudTask_;
+    QPointer<CloudTranscriptionJob> cloudTask_;
+    QNetworkAccessManager *cloudSession_ = nullptr; // made on first use
+    std::optional<CloudClientConfiguration> cloudConfiguration_;
     double startupTimeout_ = 60;
 };

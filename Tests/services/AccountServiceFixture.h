@@ -45,17 +45,7 @@ struct AccountServiceFixture {
         answer(name, 302, {}, QJsonArray{QJsonArray{"Location", "/api/v1/" + target}});
     }
 
-    QList<QJsonObject> requests() const
-    {
-        QFile log(site.rootPath() + "/api/requests.jsonl");
-        QList<QJsonObject> result;
-        if (log.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : log.readAll().split('\n'))
-                if (!line.isEmpty())
-                    result.append(QJsonDocument::fromJson(line).object());
-        }
-        return result;
-    }
+    QList<QJsonObject> requests() const { return site.jsonLines("api/requests.jsonl"); }
 
     void waitForSession() { QTRY_VERIFY_WITH_TIMEOUT(!session.isTaskRunning(), 25000); }
 };

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -9,7 +12,7 @@
 #include <QUrl>
 
 // The loopback HTTPS stand-in for the product web site (data/fake_site.py),
-// with a certificate for 127.0.0.1 made for this run. Documents are written
+// with a certificate for 127.0.0.1 and localhost made for this run. Documents are written
 // into folders of its root; siteRoot(route, folder) addresses one of them
 // through one of the server's routes ("files", "redirect", "status/204", ...).
 class FakeSite {
@@ -20,7 +23,7 @@ public:
         openssl.start(QStringLiteral("openssl"),
                       {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                        "-keyout", directory_.filePath("key.pem"), "-out", certificatePath(), "-days", "2", "-subj",
-                       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+                       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
         QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
         QDir(directory_.path()).mkpath("root");
 
@@ -51,6 +54,19 @@ public:
         QFile file(QDir(rootPath()).filePath(folder + "/" + name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(body), body.size());
+    }
+
+    // The JSON objects of a log the server keeps below its root, one a line.
+    QList<QJsonObject> jsonLines(const QString &log) const
+    {
+        QFile file(QDir(rootPath()).filePath(log));
+        QList<QJsonObject> result;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    result.append(QJsonDocument::fromJson(line).object());
+        }
+        return result;
     }
 
     QUrl siteRoot(const QString &route, const QString &folder) const

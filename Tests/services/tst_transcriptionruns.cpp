@@ -129,12 +129,14 @@ private slots:
         QTest::addColumn<QString>("profile");
         QTest::addColumn<double>("trimEnd");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("opensAccount");
         const QString untouched = QStringLiteral("Drop an audio recording or phone video to begin");
-        QTest::newRow("empty trim range") << "piano" << 0.0 << untouched;
+        QTest::newRow("empty trim range") << "piano" << 0.0 << untouched << false;
         QTest::newRow("legacy model") << "piano_ai_132" << 20.0
-                                      << "This legacy model is unavailable. Choose a current converter in Settings.";
+                                      << "This legacy model is unavailable. Choose a current converter in Settings."
+                                      << false;
         QTest::newRow("cloud model without an account")
-            << "drums" << 20.0 << "Sign in to use Scoreloom Cloud, or choose Basic Pitch to convert offline.";
+            << "drums" << 20.0 << "Sign in to use Scoreloom Cloud, or choose Basic Pitch to convert offline." << true;
     }
 
     void refusalsStartNothing()
@@ -142,6 +144,7 @@ private slots:
         QFETCH(QString, profile);
         QFETCH(double, trimEnd);
         QFETCH(QString, status);
+        QFETCH(bool, opensAccount);
         Transcription t("preview");
         t.controller.selectedSourceProfileValue = *SourceProfile::fromRawValue(profile);
         t.controller.waveform->setTrimEnd(trimEnd);
@@ -151,6 +154,8 @@ private slots:
         QVERIFY(!t.controller.engine->isBusy());
         QCOMPARE(t.status(), status);
         QVERIFY(t.checkout.launches().isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(t.controller.isAccountWindowVisible(), opensAccount);
     }
 
     // A run that ends without a result keeps the notes the user had.

@@ -212,6 +212,7 @@ void SCORELOOMAppDelegate::cancelAnalysis()
     activeNormalizationID.reset();
     activeAudioRenderID.reset();
     engine->terminateProcess();
+    engine->cancelCloudTask();
     hideInWindow(progress);
     hideInWindow(cancel);
     waveform->setAnalyzing(false);

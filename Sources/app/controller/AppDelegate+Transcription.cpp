@@ -1,5 +1,5 @@
 // Transcription runs: the analysed source turned into notes and pedal events
-// by the local engine's "preview" job.
+// by the local engine's "preview" job or a cloud job (AppDelegate+CloudTranscription.cpp).
 
 #include "app/SCORELOOMAppDelegate.h"
 
@@ -12,12 +12,14 @@
 #include "model/NumericConversion.h"
 #include "model/UUIDText.h"
 #include "pianoroll/PianoRollView.h"
+#include "services/DesktopAccountSession.h"
 #include "services/EngineClient.h"
 #include "services/EngineRequest.h"
 
 #include <QJsonArray>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -74,7 +76,6 @@ SCORELOOMAppDelegate::TrimRange SCORELOOMAppDelegate::transcriptionTrimRange() c
 
 void SCORELOOMAppDelegate::beginPitchPreview(const QUrl &source, bool detectCloudBeats)
 {
-    Q_UNUSED(detectCloudBeats); // sent to the cloud service; the local engine detects no beats here
     if (!waveform->snapshot() || engine->isBusy())
         return;
     if (selectedSourceProfileValue.isLegacy()) {
@@ -82,10 +83,14 @@ void SCORELOOMAppDelegate::beginPitchPreview(const QUrl &source, bool detectClou
             QStringLiteral("This legacy model is unavailable. Choose a current converter in Settings."));
         return;
     }
-    if (selectedSourceProfileValue.cloudModelIdentifier()) {
-        // No account can be signed in yet, so no session is ever saved.
+    const std::optional<QString> cloudModel = selectedSourceProfileValue.cloudModelIdentifier();
+    if (cloudModel && !desktopAccount().keychain().savedToken()) {
         status->setStringValue(
             QStringLiteral("Sign in to use Scoreloom Cloud, or choose Basic Pitch to convert offline."));
+        QTimer::singleShot(0, this, [this] {
+            showAccount();
+            refreshDesktopAccount();
+        });
         return;
     }
     const TrimRange range = transcriptionTrimRange();
@@ -99,7 +104,7 @@ void SCORELOOMAppDelegate::beginPitchPreview(const QUrl &source, bool detectClou
     showInWindow(cancel, true);
     waveform->setAnalyzing(true);
     waveform->setAnalysisProgress(0);
-    const QString text = QStringLiteral("Starting Basic Pitch…");
+    const QString text = cloudModel ? QStringLiteral("Preparing cloud conversion…") : QStringLiteral("Starting Basic Pitch…");
     waveform->setAnalysisMessage(text);
     status->setStringValue(text);
     // The notes the user has stay until a result replaces them: a failed or
@@ -107,17 +112,19 @@ void SCORELOOMAppDelegate::beginPitchPreview(const QUrl &source, bool detectClou
 
     const QPointer<SCORELOOMAppDelegate> weak(this);
     const double offset = range.start;
-    engine->run(
-        EngineRequest::preview(source.toLocalFile(), range.start, range.end),
-        [weak, job, offset](const EngineEvent &event) {
-            if (isCurrentPreview(weak, job))
-                weak->handlePitchPreview(event, offset);
-        },
-        [weak, job](const std::optional<ScoreloomError> &error) {
-            if (isCurrentPreview(weak, job))
-                weak->completePitchPreview(error);
-        },
-        0);
+    const auto onEvent = [weak, job, offset](const EngineEvent &event) {
+        if (isCurrentPreview(weak, job))
+            weak->handlePitchPreview(event, offset);
+    };
+    const auto onCompletion = [weak, job](const std::optional<ScoreloomError> &error) {
+        if (isCurrentPreview(weak, job))
+            weak->completePitchPreview(error);
+    };
+    if (cloudModel) {
+        beginCloudPreview(source, *cloudModel, detectCloudBeats, range, job, onEvent, onCompletion);
+        return;
+    }
+    engine->run(EngineRequest::preview(source.toLocalFile(), range.start, range.end), onEvent, onCompletion, 0);
 }
 
 void SCORELOOMAppDelegate::completePitchPreview(const std::optional<ScoreloomError> &error)

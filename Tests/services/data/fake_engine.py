@@ -91,6 +91,14 @@ def render(reported=None):
     write(event("result", result={"output_path": reported or output}))
 
 
+def render_cut_short(ending):
+    """Leaves part of the requested output behind, then ends without a result."""
+    write(event("progress", value=30, message="Rendering audio…"))
+    with open(REQUEST["output_path"], "wb") as audio:
+        audio.write(b"RIFF half")
+    ending()
+
+
 def render_failing():
     write(event("progress", value=30))
     os.write(2, b"Cannot read the audio")
@@ -149,6 +157,9 @@ BEHAVIOURS = {
     "render_elsewhere": lambda: render(reported=REQUEST["source_path"]),
     "render_no_output": lambda: write(event("result", result={})),
     "render_failing": render_failing,
+    "render_killed": lambda: render_cut_short(lambda: os.kill(os.getpid(), signal.SIGKILL)),
+    "render_error_exit0": lambda: render_cut_short(
+        lambda: write(event("error", error={"message": "Disk full"}))),
     # The file is written, but the job is stopped before its result.
     "slow_render": lambda: (open(REQUEST["output_path"], "wb").write(b"RIFF"), write(event("progress", value=30)),
                             time.sleep(30)),

@@ -10,6 +10,13 @@ Usage: fake_site.py CERT KEY ROOT. Prints the port it listens on, then serves:
 and answers POST /api/v1/<name> with ROOT/api/<name>.json, an object
 {"status": int, "body": text, "headers": [[name, value], ...]}, after adding
 the request {"path", "headers", "body"} as one line to ROOT/api/requests.jsonl.
+
+As the cloud transcription service it answers POST /jobs with ROOT/cloud/upload.json
+and GET /jobs/<id> with the next answer of the list ROOT/cloud/jobs/<id>.json
+(the last one repeats). An answer is {"status": int, "json": any JSON value or
+"body": text, "headers": [[name, value], ...], "delay": seconds}. Each request
+is added to ROOT/cloud/requests.jsonl as {"method", "path", "headers": [[name,
+value], ...] in the order sent, "body": text as Latin-1}.
 """
 
 import http.server
@@ -17,6 +24,7 @@ import json
 import os
 import ssl
 import sys
+import threading
 import time
 
 
@@ -27,11 +35,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *arguments):
         pass
 
+    polls = {}
+    polls_lock = threading.Lock()
+
     def do_GET(self):
+        if self.path.startswith("/jobs/"):
+            return self.serve_job_status(self.path[len("/jobs/"):])
         _, kind, rest = self.path.split("/", 2)
         getattr(self, "serve_" + kind.replace("-", "_"), self.serve_missing)(rest)
 
     def do_POST(self):
+        if self.path == "/jobs":
+            return self.serve_upload()
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length).decode("utf-8", "replace")
         api = os.path.join(self.root, "api")
@@ -47,6 +62,42 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(404, b"")
         self.answer(answer["status"], answer.get("body", "").encode("utf-8"),
                     headers=[tuple(pair) for pair in answer.get("headers", [])])
+
+    def record_cloud_request(self, body=b""):
+        cloud = os.path.join(self.root, "cloud")
+        os.makedirs(cloud, exist_ok=True)
+        record = {"method": self.command, "path": self.path, "headers": list(self.headers.items()),
+                  "body": body.decode("latin-1")}
+        with open(os.path.join(cloud, "requests.jsonl"), "a", encoding="utf-8") as log:
+            log.write(json.dumps(record) + "\n")
+
+    def cloud_answer(self, answer):
+        time.sleep(answer.get("delay", 0))
+        body = json.dumps(answer["json"]) if "json" in answer else answer.get("body", "")
+        self.answer(answer["status"], body.encode("utf-8"),
+                    headers=[tuple(pair) for pair in answer.get("headers", [])])
+
+    def serve_upload(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        self.record_cloud_request(body)
+        try:
+            with open(os.path.join(self.root, "cloud", "upload.json"), encoding="utf-8") as file:
+                answer = json.load(file)
+        except OSError:
+            return self.answer(404, b"")
+        self.cloud_answer(answer)
+
+    def serve_job_status(self, job):
+        self.record_cloud_request()
+        try:
+            with open(os.path.join(self.root, "cloud", "jobs", job + ".json"), encoding="utf-8") as file:
+                answers = json.load(file)
+        except (OSError, ValueError):
+            return self.answer(404, b"")
+        with Handler.polls_lock:
+            turn = Handler.polls.get(job, 0)
+            Handler.polls[job] = turn + 1
+        self.cloud_answer(answers[min(turn, len(answers) - 1)])
 
     def serve_missing(self, _rest):
         self.answer(404, b"")
