@@ -166,6 +166,22 @@ private slots:
         }
     }
 
+    void reportsOfAnEndedTakeAreDropped()
+    {
+        int reports = 0;
+        recorder->onProgress = [&](double, float) { ++reports; };
+        QVERIFY(std::holds_alternative<AudioRecorder::Take>(start("Interface", QList<int>{0})));
+        feed(*input, 3, 4096, 512);
+        const QString first = recorder->stop();
+        // The next take is running when the first one's reports arrive.
+        QVERIFY(std::holds_alternative<AudioRecorder::Take>(start("Interface", QList<int>{0})));
+        QCoreApplication::processEvents();
+        QCOMPARE(reports, 0);
+        QCOMPARE(RecordedTake::read(first).frames(), std::size_t(4096));
+        feed(*input, 3, 512, 512);
+        QTRY_VERIFY(reports > 0);
+    }
+
     void failedStartsLeaveNothingRunning_data()
     {
         QTest::addColumn<QString>("uid");
