@@ -27,7 +27,7 @@ public:
         UnsupportedFormat = 4,
     };
     // Seconds of input the ring holds while the file catches up.
-    static constexpr double defaultRingSeconds = 4;
+    static constexpr double ringSeconds = 4;
 
     explicit AudioRecorder(std::unique_ptr<AudioInputBackend> backend, QObject *parent = nullptr);
     ~AudioRecorder() override;
@@ -54,8 +54,6 @@ public:
     std::function<void(double elapsed, float peak)> onProgress;
     std::function<void(const QString &description)> onWriteError;
 
-    double ringSeconds = defaultRingSeconds;
-    AudioInputBackend &backend() { return *backend_; }
 
 private:
     std::variant<Take, ScoreloomError> openTake(const AudioInputChoices::Channels &channels, const QString &folder,

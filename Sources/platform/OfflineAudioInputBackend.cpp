@@ -26,7 +26,6 @@ AudioInputFormat OfflineAudioInputBackend::format()
 
 std::optional<PlatformError> OfflineAudioInputBackend::start(AudioInputReceiver &receiver)
 {
-    started_ = selected_;
     receiver_.store(&receiver);
     return std::nullopt;
 }
@@ -38,9 +37,4 @@ bool OfflineAudioInputBackend::deliver(const float *interleaved, std::uint32_t f
         return false;
     receiver->receive(interleaved, frames);
     return true;
-}
-
-const AudioInputDevice *OfflineAudioInputBackend::startedDevice() const
-{
-    return started_ < devices_.size() ? &devices_[started_] : nullptr;
 }

@@ -23,13 +23,9 @@ public:
     // the stream is not running.
     bool deliver(const float *interleaved, std::uint32_t frames);
 
-    // The device the last start used.
-    const AudioInputDevice *startedDevice() const;
-
 private:
     std::vector<AudioInputDevice> devices_;
     double sampleRate_;
     std::size_t selected_ = 0;
-    std::size_t started_ = 0;
     std::atomic<AudioInputReceiver *> receiver_{nullptr};
 };
