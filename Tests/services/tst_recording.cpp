@@ -24,7 +24,7 @@ constexpr double rate = 44100;
 // engine answering every analysis.
 class Recording {
 public:
-    Recording()
+    explicit Recording(const QString &engineBehaviour = QStringLiteral("analysis"))
     {
         controller.makeAudioInputBackend = [this] {
             auto made = std::make_unique<OfflineAudioInputBackend>(
@@ -34,7 +34,7 @@ public:
         };
         controller.applicationDidFinishLaunching();
         delete controller.engine.data();
-        controller.engine = new EngineClient(checkout.search(QStringLiteral("analysis")), &controller);
+        controller.engine = new EngineClient(checkout.search(engineBehaviour), &controller);
     }
 
     // `frames` frames whose channel c at frame f is (f + 1) / 2^20 + c / 4.
@@ -157,6 +157,27 @@ private slots:
         QCOMPARE(request.value("source_path").toString(), path);
         QCOMPARE(request.value("detect_beats").toBool(true), false);
         QVERIFY(!c.activePreviewID);
+    }
+
+    // A job still running when a take ends would refuse the take's analysis:
+    // it is stopped, and the take is analysed once it has.
+    void aTakeEndingDuringAJobIsAnalysedAfterIt()
+    {
+        Recording r(QStringLiteral("progress_then_wait,analysis"));
+        SCORELOOMAppDelegate &c = r.controller;
+        c.analyze(QUrl::fromLocalFile(QStringLiteral("/tmp/earlier.wav")), true, true, false, false);
+        QTRY_VERIFY(c.engine->isBusy() && r.checkout.launches().size() == 1);
+        c.toggleRecording();
+        c.playPreview();
+        r.feed(4410);
+        c.playPreview();
+        const QUrl take = c.sourceURL;
+        QTRY_VERIFY_WITH_TIMEOUT(r.checkout.launches().size() == 2, 10000);
+        const QJsonObject request = r.checkout.launches().last().value("request").toObject();
+        QCOMPARE(request.value("source_path").toString(), take.toLocalFile());
+        QCOMPARE(request.value("detect_beats").toBool(true), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.engine->isBusy() && c.waveform->snapshot(), 10000);
+        QCOMPARE(c.sourceURL, take);
     }
 
     void quittingClosesAndKeepsTheTake()

@@ -8,12 +8,16 @@
 #include "app/ReplaceOnClickTextField.h"
 #include "app/ToolButton.h"
 #include "audio/AudioRecorder.h"
+#include "services/EngineClient.h"
+#include "services/EngineStopWait.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
+
+constexpr int engineStopAttempts = 50; // checks 100 ms apart
 
 void showRecordButton(ToolButton *button, bool armed, bool recording)
 {
@@ -163,7 +167,29 @@ void SCORELOOMAppDelegate::stopRecording(bool loadRecording)
     importedMIDITempoEvents.clear();
     importedMIDIMeterEvents.clear();
     updateInstrumentMenuState();
-    analyze(take, false, true, false, false);
-    status->setStringValue(QStringLiteral("Recorded ") + QFileInfo(take.toLocalFile()).fileName()
-                           + QStringLiteral(" · waveform ready for conversion"));
+    const auto analyzeTake = [this, take] {
+        analyze(take, false, true, false, false);
+        status->setStringValue(QStringLiteral("Recorded ") + QFileInfo(take.toLocalFile()).fileName()
+                               + QStringLiteral(" · waveform ready for conversion"));
+    };
+    if (!engine->isBusy()) {
+        analyzeTake();
+        return;
+    }
+    // A job of the previous source would refuse the take's analysis and leave
+    // its waveform and notes under the take: it is stopped first.
+    cancelAnalysis();
+    const QPointer<SCORELOOMAppDelegate> weak(this);
+    EngineStopWait wait;
+    wait.isBusy = [weak] { return weak && weak->engine->isBusy(); };
+    wait.onStopped = [weak, take, analyzeTake] {
+        if (weak && weak->sourceURL == take)
+            analyzeTake();
+    };
+    wait.onGaveUp = [weak] {
+        if (weak)
+            weak->status->setStringValue(
+                QStringLiteral("The waveform loader did not stop. Please try Analyze / Convert Source again."));
+    };
+    wait.start(this, engineStopAttempts);
 }
