@@ -7,6 +7,7 @@
 #include "documents/DiagnosticReviewAnswers.h"
 #include "app/MIDIExportOptionsDialog.h"
 #include "audio/MIDIPreviewPlaybackMode.h"
+#include "platform/AudioInputDevice.h"
 #include "platform/InstrumentComponent.h"
 #include "model/EditCommand.h"
 #include "model/MIDIFileReader.h"
@@ -41,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -66,6 +68,8 @@ class LiveMIDIRoute;
 class MIDIInputManager;
 class MIDIInputSystem;
 class AudioBackend;
+class AudioInputBackend;
+class AudioRecorder;
 class AnimatedStatusTextField;
 class ApplicationKeyMonitor;
 class ConverterPickerLauncher;
@@ -743,6 +747,36 @@ public:
                            std::function<void(const std::optional<ScoreloomError> &)> onCompletion);
     // Whether the upload of `source` over `range` has to be rendered first.
     bool cloudUploadNeedsRender(const QUrl &source, TrimRange range) const;
+    // ---- Audio inputs and recording (AppDelegate+AudioInputs.cpp, AppDelegate+Recording.cpp) ----
+
+    // The recording engine, made on first use with the backend
+    // `makeAudioInputBackend` gives (the sound system's devices unless a test
+    // sets another).
+    AudioRecorder &audioRecorder();
+    // The input devices, sorted by name.
+    std::vector<AudioInputDevice> availableAudioInputs();
+    // "all channels", "stereo channels 1–2" or "mono channel 3".
+    static QString audioChannelDescription(const std::optional<QList<int>> &channels);
+    // Refills the Audio Input submenu and `audioInputMenuItems`.
+    void rebuildAudioInputMenu(QMenu *menu);
+    // "Refresh Inputs": rebuilds the sender's menu; a sender without one changes nothing.
+    void refreshAudioInputs(QAction *sender);
+    // The action of every input choice; the choice is the item's data.
+    void selectAudioInput(QAction *item);
+    // The Record button: stops a take and loads it, disarms, or arms.
+    void toggleRecording();
+    void armRecording();
+    void disarmRecording(const std::optional<QString> &message);
+    // Play while armed starts a take; Play during a take stops and loads it.
+    // False when neither applies and Play plays.
+    bool routePlayToRecording();
+    void startRecording();
+    // Ends a take (or only disarms); with `loadRecording` the take becomes the
+    // source and is analysed.
+    void stopRecording(bool loadRecording);
+    // Where takes are written: "Scoreloom/Recordings" in the application data
+    // folder, made when missing; empty when it cannot be made.
+    static QString recordingsFolder();
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -823,6 +857,14 @@ public:
     std::shared_ptr<LiveMIDIRoute> liveMIDIRoute; // made by configureMIDIInput()
     std::atomic<bool> hasReportedMissingAudioUnitForMIDI{false};
     bool hasInitializedMIDISources = false;
+    std::unique_ptr<AudioRecorder> recordingEngine; // made by audioRecorder()
+    // The input devices recordings use; empty: the sound system's.
+    std::function<std::unique_ptr<AudioInputBackend>()> makeAudioInputBackend;
+    QUrl recordingURL;
+    bool isRecordingArmed = false;
+    std::vector<AudioInputDevice> audioInputDevices; // as listed at the last menu build
+    QList<QPointer<QAction>> audioInputMenuItems;    // every choice of the Audio Input submenu
+    QPointer<QMenu> audioInputMenu;
 
     // ==== Group 5: project documents and workflow ====
     QUrl sourceURL;

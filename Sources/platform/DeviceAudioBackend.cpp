@@ -1,6 +1,7 @@
 #include "platform/DeviceAudioBackend.h"
 
 #include "platform/AudioGraph.h"
+#include "platform/RtAudioStream.h"
 
 #include <rtaudio/RtAudio.h>
 
@@ -86,13 +87,7 @@ void DeviceAudioBackend::stop()
 {
     if (!audio_)
         return;
-    try {
-        if (audio_->isStreamRunning())
-            audio_->stopStream();
-        if (audio_->isStreamOpen())
-            audio_->closeStream();
-    } catch (const RtAudioError &) {
-    }
+    closeRtAudioStream(*audio_);
     if (graph_)
         graph_->halt();
     graph_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include "platform/MIDIInputSystem.h"
+#include "platform/OfflineAudioInputBackend.h"
 
 #include <QTest>
 #include <QUndoStack>
@@ -122,6 +123,9 @@ Settings >
   Auto Beat Detection on Import [Shift+A]
   ---
   Audio Input >
+    System Default · Stereo 1–2
+    ---
+    Refresh Inputs
   ---
   Choose Converter Model…
   ---
@@ -247,6 +251,9 @@ private slots:
     {
         controller = std::make_unique<SCORELOOMAppDelegate>();
         controller->makeMIDIInputSystem = [] { return std::unique_ptr<MIDIInputSystem>(); };
+        controller->makeAudioInputBackend = [] {
+            return std::make_unique<OfflineAudioInputBackend>(std::vector<AudioInputDevice>{}, 48000);
+        };
         controller->applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(controller->window));
         QVERIFY(QTest::qWaitForWindowActive(controller->window));

@@ -143,7 +143,7 @@ private slots:
                                                          QPoint(48, 0)));
         QVERIFY(start);
         const QList<Expected> table{
-            {controller.recordButton, QStringLiteral("Record — "), true, false},
+            {controller.recordButton, QStringLiteral("Record — "), true, true},
             {controller.playButton, QStringLiteral("Play — Space"), true, true},
             {start, QStringLiteral("Start — Home"), false, true},
             {controller.metronomeButton, QStringLiteral("Click — M"), true, true},

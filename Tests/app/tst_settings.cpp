@@ -97,6 +97,12 @@ private slots:
             << QByteArray("audioInputDeviceChannels=@Invalid()\naudioInputDeviceChannel=3\n") << true << UniqueID()
             << DeviceID() << Channels(QList<int>{3}) << 0 << true << false << 2 << true << true
             << true;
+        QTest::newRow("empty channel list alone: all channels")
+            << QByteArray("audioInputDeviceUID=USB-7\naudioInputDeviceChannels=@Invalid()\n") << true << UniqueID()
+            << DeviceID(QStringLiteral("USB-7")) << Channels() << 0 << true << false << 2 << true << true << true;
+        QTest::newRow("channel list of text alone: the first two")
+            << QByteArray("audioInputDeviceChannels=left\n") << true << UniqueID() << DeviceID() << firstTwo << 0
+            << true << false << 2 << true << true << true;
         QTest::newRow("channel list with a non-number falls back to the older key")
             << QByteArray("audioInputDeviceChannels=1, left\naudioInputDeviceChannel=6\n") << true << UniqueID()
             << DeviceID() << Channels(QList<int>{6}) << 0 << true << false << 2 << true << true

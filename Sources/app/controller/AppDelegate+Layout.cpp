@@ -200,8 +200,7 @@ QWidget *SCORELOOMAppDelegate::makeToolbar()
     dragMIDIButton->showMIDIFileBadge();
     dragMIDIButton->hide();
 
-    // Recording is not built yet.
-    recordButton->setEnabled(false);
+    connect(recordButton, &QAbstractButton::clicked, this, &SCORELOOMAppDelegate::toggleRecording);
     connect(exportButton, &QAbstractButton::clicked, this, [this] { showExportMenu(); });
     connect(dragMIDIButton, &QAbstractButton::clicked, this, [this] { showDragMIDIHint(); });
     dragMIDIButton->onDrag = [this](QMouseEvent *) { beginMIDIFileDrag(dragMIDIButton); };

@@ -69,6 +69,8 @@ void SCORELOOMAppDelegate::applicationDidFinishLaunching()
 
 void SCORELOOMAppDelegate::applicationWillTerminate()
 {
+    // A take in progress is closed and kept on disk, not loaded.
+    stopRecording(false);
     removePlaybackObserver();
     if (midiInputManager)
         midiInputManager->stop();

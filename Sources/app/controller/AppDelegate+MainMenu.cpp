@@ -261,7 +261,7 @@ QList<MenuDefinition> SCORELOOMAppDelegate::mainMenuTable()
                                 run(this, &App::toggleAutoBeatDetectionFromMenu)),
                        [this] { return autoBeatDetectionOn; }, &autoBeatMenuItem),
              separator(),
-             submenu("Audio Input", {}),
+             submenu("Audio Input", {}, &audioInputMenu),
              separator(),
              stored(menuItem("Choose Converter Model…", "chooseConverterFromSettings", {},
                              run(this, &App::chooseConverterFromSettings)),
@@ -360,6 +360,7 @@ void SCORELOOMAppDelegate::installMainMenu()
     mainMenu_ = new MenuBuilder(this);
     mainMenuBar_ = mainMenu_->build(mainMenuTable());
     rebuildMIDIInputMenu();
+    rebuildAudioInputMenu(audioInputMenu);
     rebuildAudioUnitInstrumentMenu();
     updateInstrumentMenuState();
     if (window)

@@ -65,6 +65,8 @@ void SCORELOOMAppDelegate::setPlayButtonOn(bool on)
 
 void SCORELOOMAppDelegate::playPreview()
 {
+    if (routePlayToRecording())
+        return;
     if (effectiveSourceURL().isEmpty()) {
         setPlayButtonOn(false);
         status->setStringValue(QStringLiteral("Drop audio or video before pressing Play"));

@@ -29,6 +29,7 @@ void SCORELOOMAppDelegate::loadTranscriptionProject(const QUrl &project)
         status->setStringValue(QStringLiteral("Could not open transcription · ") + error->message);
         return;
     }
+    stopRecording(false);
     openedProjectURL_ = project;
     pendingTranscriptionProject = ProjectRestore::applyAtOnce(std::get<OpenedProject>(outcome), restoreTarget());
 }

@@ -127,6 +127,7 @@ void SCORELOOMAppDelegate::startFromScratch()
 
 void SCORELOOMAppDelegate::resetWorkspace(const QUrl &project)
 {
+    stopRecording(false);
     if (engine->isBusy())
         cancelAnalysis();
     removeNormalizedSource();

@@ -9,6 +9,7 @@
 #include "app/ReplaceOnClickTextField.h"
 #include "app/SettingsValues.h"
 #include "app/SidebarToggleButton.h"
+#include "audio/AudioRecorder.h"
 #include "audio/LiveMIDIRoute.h"
 #include "audio/MIDIInputManager.h"
 #include "model/EditDocument.h"
@@ -142,7 +143,8 @@ void SCORELOOMAppDelegate::readSettings()
         selectedAudioInputUID = settings.value(QStringLiteral("audioInputDeviceUID")).toString();
 
     selectedAudioInputChannels = QList<int>{0, 1};
-    if (const auto channels = integerList(settings.value(QStringLiteral("audioInputDeviceChannels")))) {
+    const QVariant storedChannels = settings.value(QStringLiteral("audioInputDeviceChannels"));
+    if (const auto channels = integerList(storedChannels)) {
         QList<int> list;
         for (qint64 channel : *channels)
             list.append(clampedToInt(channel));
@@ -150,6 +152,12 @@ void SCORELOOMAppDelegate::readSettings()
     } else if (settings.contains(QStringLiteral("audioInputDeviceChannel"))) {
         const qint64 channel = toInteger(settings.value(QStringLiteral("audioInputDeviceChannel")));
         selectedAudioInputChannels = QList<int>{clampedToInt(channel)};
+    } else if (settings.contains(QStringLiteral("audioInputDeviceChannels"))
+               && (!storedChannels.isValid()
+                   || (storedChannels.typeId() == QMetaType::QVariantList && storedChannels.toList().isEmpty()))) {
+        // An empty list is how the choice of all input channels is kept (the
+        // settings file writes it as an invalid value).
+        selectedAudioInputChannels.reset();
     }
 
     selectedControllerLaneCC = clampedToInt(readInteger(settings, QStringLiteral("controllerLaneCC"), 0));
