@@ -315,25 +315,3 @@ void SCORELOOMAppDelegate::applyDurationSafeguards(const AnalysisSnapshot &snaps
         switchToggleOff(gridButton, gridMenuItem);
     }
 }
-
-void SCORELOOMAppDelegate::presentAnnotationNotes()
-{
-    if (!annotationClipIndex)
-        return;
-    // The clip's notes are shown in time order, as the review steps through them.
-    document().setNotes(pianoRoll->orderedNotes(), EditDocument::Change::loaded);
-    showInWindow(pianoRoll, showsMIDIRoll);
-    showInWindow(editorDivider, showsMIDIRoll);
-    waveform->setAnalyzing(false);
-
-    const int index = *annotationClipIndex;
-    QString text = QStringLiteral("Annotation %1/%2").arg(index + 1).arg(annotationClips.size());
-    if (index >= 0 && index < annotationClips.size()
-        && annotationClips.at(index).value(QLatin1String("approved")) == QJsonValue(true))
-        text += QStringLiteral(" · APPROVED");
-    const QString model = selectedSourceProfileValue.rawValue();
-    text += model == QLatin1String("piano_ai") || model == QLatin1String("piano_ai_132")
-                ? QStringLiteral(" · purple prediction · blue edited")
-                : QStringLiteral(" · green agreement · orange v8 · purple v9 · blue edited");
-    status->setStringValue(text);
-}

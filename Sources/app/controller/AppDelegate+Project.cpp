@@ -29,6 +29,7 @@ void SCORELOOMAppDelegate::loadTranscriptionProject(const QUrl &project)
         status->setStringValue(QStringLiteral("Could not open transcription · ") + error->message);
         return;
     }
+    leaveAnnotationMode();
     openedProjectURL_ = project;
     pendingTranscriptionProject = ProjectRestore::applyAtOnce(std::get<OpenedProject>(outcome), restoreTarget());
 }
@@ -166,6 +167,7 @@ std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(co
         status->setStringValue(QStringLiteral("Load audio before saving a transcription"));
         return std::nullopt;
     }
+    persistCurrentAnnotationInMemory();
     ProjectSaveInput input;
     TranscriptionProject &project = input.project;
     project.sourceProfile = selectedSourceProfileValue.rawValue();
