@@ -724,6 +724,9 @@ public:
     // it is shown; a clip still loading is left as it is.
     void persistCurrentAnnotationInMemory();
     void leaveAnnotationMode();
+    // Every analysis empties the editors: the clip shown takes their state
+    // first, and is shown again from it once the analysis completes.
+    void keepAnnotationClipThroughAnalysis();
     // A beat-map edit while a clip is shown: the clip is no longer approved.
     void annotationRhythmEdited();
     // Whether edits of the review would be lost: edits of the shown clip

@@ -254,17 +254,69 @@ private slots:
             QVERIFY(std::abs(note.at(5).toDouble() - expected.start) <= 1.0 / 960 + 1e-9);
             QVERIFY(std::abs(note.at(6).toDouble() - expected.end) <= 1.0 / 960 + 1e-9);
         }
+    }
 
-        // Shown again it is approved, until the next edit.
+    void everyEditWithdrawsTheApproval_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("nudge") << "nudge" << "MIDI alignment earlier by 5 ms · save when confirmed";
+        QTest::newRow("note edit") << "note" << "Annotation edited · save progress or approve when correct";
+        QTest::newRow("beat edit") << "beats" << "All beat bars cleared · Undo restores the grid";
+    }
+
+    void everyEditWithdrawsTheApproval()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, status);
+        Review review("analysis");
+        review.writeManifest("review/manifest.json", {withAudio(object(bentClip), "clips/one.wav")});
+        review.open(review.path("review"));
+        review.controller.approveAnnotationClip();
+        QVERIFY(!review.controller.hasUnsavedAnnotationReview());
         review.controller.previousAnnotationClip();
         WAIT_UNTIL_IDLE(review.workspace);
         QCOMPARE(review.workspace.status(), QStringLiteral("Annotation 1/1 · APPROVED") + drumLegend);
-        review.controller.nudgeAnnotationAlignment(later.get());
+
+        if (edit == "nudge") {
+            const auto earlier = nudgeItem(-5);
+            review.controller.nudgeAnnotationAlignment(earlier.get());
+        } else if (edit == "note") {
+            review.controller.pianoRoll->selectedAnnotationIDs = {QStringLiteral("A")};
+            QVERIFY(review.controller.deleteSelectedNotes());
+        } else {
+            review.controller.clearAllBeats();
+        }
+        QCOMPARE(review.workspace.status(), status);
+        QCOMPARE(review.controller.annotationClips.value(0).value("approved"), QJsonValue(false));
+        QVERIFY(review.controller.hasUnsavedAnnotationReview());
+
         review.controller.previousAnnotationClip();
         WAIT_UNTIL_IDLE(review.workspace);
         QCOMPARE(review.workspace.status(), QStringLiteral("Annotation 1/1") + drumLegend);
+        QVERIFY(review.controller.hasUnsavedAnnotationReview());
         review.controller.saveAnnotationProgress();
+        QVERIFY(!review.controller.hasUnsavedAnnotationReview());
         QCOMPARE(review.manifest("review/manifest.json").value(0).value("approved"), QJsonValue(false));
+    }
+
+    // Any analysis empties the editors; the clip shown comes back with its edits.
+    void editsOutliveAnAnalysisOfTheClip()
+    {
+        Review review("analysis");
+        review.writeManifest("review/manifest.json", {withAudio(object(bentClip), "clips/one.wav")});
+        review.open(review.path("review"));
+        const auto later = nudgeItem(30);
+        review.controller.nudgeAnnotationAlignment(later.get());
+        review.controller.clearAllBeats();
+        const QList<MIDINotePreview> edited = review.controller.document().notes();
+
+        review.controller.analyze(review.controller.sourceURL, true, false, true, false);
+        QVERIFY(review.controller.document().notes().isEmpty());
+        WAIT_UNTIL_IDLE(review.workspace);
+        QCOMPARE(review.workspace.status(), QStringLiteral("Annotation 1/1") + drumLegend);
+        QCOMPARE(review.controller.document().notes(), edited);
+        QVERIFY(review.controller.document().beatMap().beats.isEmpty());
     }
 
     void unsavedEditsAreAskedAboutBeforeAnotherManifest_data()

@@ -163,6 +163,7 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
 {
     if (engine->isBusy())
         return;
+    keepAnnotationClipThroughAnalysis();
     if (rememberSource && normalizesWaveform) {
         // The new source replaces the old document before its normalised
         // copy is analysed, as it would without normalisation.
@@ -271,6 +272,7 @@ void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBe
 {
     if (engine->isBusy())
         return;
+    keepAnnotationClipThroughAnalysis();
     const QUuid job = QUuid::createUuid();
     activeNormalizationID = job;
 

@@ -161,6 +161,12 @@ void SCORELOOMAppDelegate::persistCurrentAnnotationInMemory()
     clip.insert(rhythmKey, AnnotationClip::rhythmAnnotation(document().beatMap(), clip.value(rhythmKey)));
 }
 
+void SCORELOOMAppDelegate::keepAnnotationClipThroughAnalysis()
+{
+    persistCurrentAnnotationInMemory();
+    annotationClipPresented_ = false;
+}
+
 void SCORELOOMAppDelegate::previousAnnotationClip()
 {
     stepAnnotationClip(-1);
