@@ -236,8 +236,6 @@ public:
     bool activeAnalysisBuiltSnapshot() const { return activeAnalysisBuiltSnapshot_; }
     // Switches the tempo curve off above 300 s and the beat grid above 600 s.
     void applyDurationSafeguards(const AnalysisSnapshot &snapshot);
-    // Shows the annotation clip under review once its analysis has completed.
-    void presentAnnotationNotes();
 
     // ---- Transcription (AppDelegate+Transcription.cpp) ----
 
@@ -777,6 +775,42 @@ public:
     // Where takes are written: "Scoreloom/Recordings" in the application data
     // folder, made when missing; empty when it cannot be made.
     static QString recordingsFolder();
+    // ---- Annotation review (AppDelegate+AnnotationReview.cpp, AppDelegate+AnnotationApproval.cpp) ----
+
+    // Asks for a manifest (a JSON file, or a folder holding "manifest.json")
+    // and loads its first clip; unsaved review edits are asked about first.
+    void openAnnotationReview();
+    void previousAnnotationClip();
+    void nextAnnotationClip();
+    // `item`'s data is the shift in milliseconds; negative is earlier.
+    void nudgeAnnotationAlignment(const QAction *item);
+    // Writes the clips, the current one as the editors hold it, to the manifest.
+    void saveAnnotationProgress();
+    // Writes the clip's corrected MIDI and beats beside its audio and marks it
+    // approved in the manifest.
+    void approveAnnotationClip();
+    // Starts the analysis of one clip's audio; refused while the engine is
+    // busy or when the clip has no audio.
+    void loadAnnotationClip(int index);
+    // Shows the clip under review once its analysis has completed.
+    void presentAnnotationNotes();
+    // Copies the editors' notes and beat map into the clip under review, once
+    // it is shown; a clip still loading is left as it is.
+    void persistCurrentAnnotationInMemory();
+    void leaveAnnotationMode();
+    // Every analysis empties the editors: the clip shown takes their state
+    // first, and is shown again from it once the analysis completes.
+    void keepAnnotationClipThroughAnalysis();
+    // A beat-map edit while a clip is shown: the clip is no longer approved.
+    void annotationRhythmEdited();
+    // Whether edits of the review would be lost: edits of the shown clip
+    // since it was loaded or saved, or of earlier clips not yet written.
+    bool hasUnsavedAnnotationReview() const;
+    // Asks whether to save unsaved review edits first; true when the command
+    // may go on (saved, not to be saved, or nothing to save).
+    bool resolveUnsavedAnnotationReview(const QString &message);
+    // The manifest's open panel; empty when cancelled. Tests put their own.
+    std::function<QString()> chooseAnnotationManifest;
 
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
@@ -972,6 +1006,7 @@ public:
     QPointer<ShortcutReferenceWindow> shortcutReferenceWindowController; // made on first use
 
     // ==== Group 7: training data and annotation review ====
+    QUrl annotationManifestURL;
     QList<QJsonObject> annotationClips;
     std::optional<int> annotationClipIndex;
     // Whether the notes or pedal events changed after a MIDI import put them in place.
@@ -989,6 +1024,13 @@ private:
     void projectNotesChanged(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after,
                              const QString &name);
     void noteSelectionMoved(double seconds);
+    void annotationNotesChanged(const QList<MIDINotePreview> &before, const QList<MIDINotePreview> &after,
+                                const QString &name);
+    QString annotationManifestFolder() const;
+    void stepAnnotationClip(int direction);
+    QString chooseAnnotationManifestInPanel();
+    // The Review menu: the review commands and the alignment nudges.
+    QList<MenuRow> annotationReviewMenuRows();
 
     void createSourceImport();
     void reportUpdateCheck(UpdateCheckOutcome outcome, const QString &version, bool manual);
@@ -1049,5 +1091,7 @@ private:
     QUrl openedProjectURL_;                      // the project being opened
     MenuBuilder *mainMenu_ = nullptr;            // a child of the controller, once the menu is installed
     QPointer<QMenuBar> mainMenuBar_;             // the window's once it exists
+    bool annotationClipPresented_ = false;       // the clip under review has been shown
+    bool annotationReviewUnsaved_ = false;       // edits of earlier clips not yet written
 };
 

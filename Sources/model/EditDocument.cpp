@@ -12,6 +12,11 @@ const State &side(const EditCommand<State> &edit, EditDocument::Side side)
 
 void EditDocument::setBeatMap(BeatMapState state, Change change)
 {
+    // Qt 6.4 compares an empty list that holds storage with one that does
+    // not through memcmp on a null pointer; the views compare their scenes'
+    // copies of the beats, so an empty beat list here holds none.
+    if (state.beats.isEmpty())
+        state.beats = QList<double>();
     beatMap_ = std::move(state);
     emit beatMapChanged(change);
 }

@@ -7,6 +7,7 @@
 #include "app/DropWaveformView.h"
 #include "app/SCORELOOMAppDelegate.h"
 #include "SteadyAnalysis.h"
+#include "../model/MidoReadback.h"
 #include "model/EditDocument.h"
 
 #include <QApplication>
@@ -45,16 +46,13 @@ struct ReadMIDI {
 
 std::optional<ReadMIDI> readWithMido(const QString &path)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SCORELOOM_SOURCE_ROOT "/Tests/model/data/midi_readback.py"), path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    const std::optional<QJsonObject> summary = midoSummary(path);
+    if (!summary)
         return std::nullopt;
-    const QJsonObject summary = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     ReadMIDI read;
-    for (const QJsonValue &note : summary["notes"].toArray())
+    for (const QJsonValue &note : (*summary)["notes"].toArray())
         read.notes.append({std::round(note[5].toDouble() * 1000) / 1000, std::round(note[6].toDouble() * 1000) / 1000});
-    for (const QJsonValue &event : summary["pedal"].toArray())
+    for (const QJsonValue &event : (*summary)["pedal"].toArray())
         read.pedalValues.append(event[2].toInt());
     return read;
 }

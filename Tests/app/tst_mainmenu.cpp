@@ -195,7 +195,21 @@ View >
   Zoom In [=]
   Zoom Out [-]
   ---
-  Keyboard Shortcuts… [Ctrl+/])";
+  Keyboard Shortcuts… [Ctrl+/]
+Review >
+  Open Annotation Review…
+  Previous Clip
+  Next Clip
+  ---
+  Move MIDI Earlier by 30 ms
+  Move MIDI Earlier by 10 ms
+  Move MIDI Earlier by 5 ms
+  Move MIDI Later by 5 ms
+  Move MIDI Later by 10 ms
+  Move MIDI Later by 30 ms
+  ---
+  Save Annotation Progress
+  Approve Clip)";
 
 using Setup = std::function<void(SCORELOOMAppDelegate &)>;
 

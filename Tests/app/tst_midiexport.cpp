@@ -6,6 +6,7 @@
 #include "app/FileDropTarget.h"
 #include "app/SCORELOOMAppDelegate.h"
 #include "SteadyAnalysis.h"
+#include "../model/MidoReadback.h"
 #include "app/ToolButton.h"
 #include "model/AnalysisSnapshot.h"
 #include "model/EditDocument.h"
@@ -42,16 +43,6 @@ const QList<MIDINotePreview> transcription{
     note(0.2, 1.0, 41, 50), note(0.5, 1.5, 60, 80), note(1.26, 1.74, 64, 100, {{0, 0}, {0.5, 1.0}}),
     note(2.13, 2.6, 67, 90), note(5.5, 7.0, 72, 110), note(6.0, 6.5, 40, 70)};
 const QList<PedalEvent> pedal{{QStringLiteral("a"), 0.5, 127}, {QStringLiteral("b"), 3.0, 0}, {QStringLiteral("c"), 6.0, 127}};
-
-std::optional<QJsonObject> readWithMido(const QString &path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SCORELOOM_SOURCE_ROOT "/Tests/model/data/midi_readback.py"), path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return std::nullopt;
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 } // namespace
 
@@ -173,7 +164,7 @@ private slots:
         QCOMPARE(alerts, QStringList{QStringLiteral("MIDI Export Complete | ") + tempoText
                                      + QStringLiteral("\nSaved 4 edited notes to:\n") + path("take.mid")});
 
-        const std::optional<QJsonObject> read = readWithMido(path("take.mid"));
+        const std::optional<QJsonObject> read = midoSummary(path("take.mid"));
         QVERIFY(read);
         const QJsonArray tempos = read->value("tempos").toArray();
         QCOMPARE(tempos.size(), 1 + (tempoEvents > 1 ? tempoEvents - 1 : 0));

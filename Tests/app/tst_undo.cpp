@@ -215,6 +215,7 @@ private slots:
         controller->annotationClips = {QJsonObject{{QStringLiteral("approved"), true}},
                                        QJsonObject{{QStringLiteral("approved"), true}}};
         controller->annotationClipIndex = 1;
+        controller->presentAnnotationNotes(); // a clip still loading is not the one edited
         editBeats(QStringLiteral("Move Beat"), [](WaveformView &view) { moveBeat(view, 3, 1.6); });
         QCOMPARE(controller->annotationClips[0][QStringLiteral("approved")], QJsonValue(true));
         QCOMPARE(controller->annotationClips[1][QStringLiteral("approved")], QJsonValue(false));

@@ -75,6 +75,19 @@ private slots:
         QCOMPARE(document.beatMap(), meter.before);
         QVERIFY(!(BeatMapEdit{QStringLiteral("Nothing"), meter.before, meter.before}.changes()));
     }
+
+    // A cleared list can keep its storage; compared with an empty list that
+    // has none, Qt would pass memcmp a null pointer (a sanitizer abort).
+    void clearedBeatsCompareWithAnyEmptyList()
+    {
+        BeatMapState cleared = map({1, 2, 3}, 4, 4);
+        cleared.beats.clear();
+        cleared.beats.reserve(8);
+        EditDocument document;
+        document.setBeatMap(cleared);
+        QVERIFY(document.beatMap().beats == QList<double>());
+        QVERIFY(QList<double>() == document.beatMap().beats);
+    }
 };
 
 QTEST_MAIN(EditDocumentTest)

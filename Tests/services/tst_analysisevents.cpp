@@ -263,9 +263,10 @@ private slots:
 
         SCORELOOMAppDelegate controller;
         controller.selectedSourceProfileValue = *SourceProfile::fromRawValue(profile);
-        controller.annotationClips = {QJsonObject{}, QJsonObject{{"approved", approved}}, QJsonObject{}};
+        const QJsonArray annotations{note("B", 2.0, 64).mapping(), note("A", 1.0, 60).mapping()};
+        controller.annotationClips = {QJsonObject{}, QJsonObject{{"approved", approved}, {"annotations", annotations}},
+                                      QJsonObject{}};
         controller.annotationClipIndex = 1;
-        controller.document().setNotes({note("B", 2.0, 64), note("A", 1.0, 60)});
         controller.waveform->setAnalyzing(true);
 
         controller.presentAnnotationNotes();

@@ -163,6 +163,7 @@ void SCORELOOMAppDelegate::analyze(const QUrl &source, bool detectBeats, bool re
 {
     if (engine->isBusy())
         return;
+    keepAnnotationClipThroughAnalysis();
     if (rememberSource && normalizesWaveform) {
         // The new source replaces the old document before its normalised
         // copy is analysed, as it would without normalisation.
@@ -271,6 +272,7 @@ void SCORELOOMAppDelegate::normalizeAndAnalyze(const QUrl &source, bool detectBe
 {
     if (engine->isBusy())
         return;
+    keepAnnotationClipThroughAnalysis();
     const QUuid job = QUuid::createUuid();
     activeNormalizationID = job;
 
@@ -314,26 +316,4 @@ void SCORELOOMAppDelegate::applyDurationSafeguards(const AnalysisSnapshot &snaps
         waveform->setShowsBeats(false);
         switchToggleOff(gridButton, gridMenuItem);
     }
-}
-
-void SCORELOOMAppDelegate::presentAnnotationNotes()
-{
-    if (!annotationClipIndex)
-        return;
-    // The clip's notes are shown in time order, as the review steps through them.
-    document().setNotes(pianoRoll->orderedNotes(), EditDocument::Change::loaded);
-    showInWindow(pianoRoll, showsMIDIRoll);
-    showInWindow(editorDivider, showsMIDIRoll);
-    waveform->setAnalyzing(false);
-
-    const int index = *annotationClipIndex;
-    QString text = QStringLiteral("Annotation %1/%2").arg(index + 1).arg(annotationClips.size());
-    if (index >= 0 && index < annotationClips.size()
-        && annotationClips.at(index).value(QLatin1String("approved")) == QJsonValue(true))
-        text += QStringLiteral(" · APPROVED");
-    const QString model = selectedSourceProfileValue.rawValue();
-    text += model == QLatin1String("piano_ai") || model == QLatin1String("piano_ai_132")
-                ? QStringLiteral(" · purple prediction · blue edited")
-                : QStringLiteral(" · green agreement · orange v8 · purple v9 · blue edited");
-    status->setStringValue(text);
 }

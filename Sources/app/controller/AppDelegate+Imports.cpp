@@ -42,8 +42,10 @@ void SCORELOOMAppDelegate::importSource()
 
 void SCORELOOMAppDelegate::importSourceFile(const QUrl &file)
 {
-    if (!resolveUnsavedEdits(QStringLiteral("Save changes before importing new audio?")))
+    if (!resolveUnsavedAnnotationReview(QStringLiteral("Save annotation progress before importing new audio?"))
+        || !resolveUnsavedEdits(QStringLiteral("Save changes before importing new audio?")))
         return;
+    leaveAnnotationMode();
     prepareSourceForImport(file);
 }
 

@@ -132,12 +132,7 @@ QWidget *SCORELOOMAppDelegate::buildInterface()
         if (!controller)
             return;
         controller->registerEdit(edit.before, edit.after, edit.actionName);
-        if (const std::optional<int> clip = controller->annotationClipIndex;
-            clip && *clip >= 0 && *clip < controller->annotationClips.size()) {
-            controller->annotationClips[*clip][QStringLiteral("approved")] = false;
-            controller->status->setStringValue(
-                QStringLiteral("Rhythm annotation edited · save progress or approve when correct"));
-        }
+        controller->annotationRhythmEdited();
         controller->redrawNoteEditors();
     };
     return root;

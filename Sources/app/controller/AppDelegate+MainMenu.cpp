@@ -350,6 +350,7 @@ QList<MenuDefinition> SCORELOOMAppDelegate::mainMenuTable()
              separator(),
              menuItem("Keyboard Shortcuts…", "showKeyboardShortcuts", ctrl(Qt::Key_Slash), run(this, &App::showKeyboardShortcuts)),
          }},
+        {QStringLiteral("Review"), annotationReviewMenuRows()},
     };
 }
 

@@ -30,6 +30,7 @@ void SCORELOOMAppDelegate::loadTranscriptionProject(const QUrl &project)
         return;
     }
     stopRecording(false);
+    leaveAnnotationMode();
     openedProjectURL_ = project;
     pendingTranscriptionProject = ProjectRestore::applyAtOnce(std::get<OpenedProject>(outcome), restoreTarget());
 }
@@ -167,6 +168,7 @@ std::optional<ScoreloomError> SCORELOOMAppDelegate::writeTranscriptionProject(co
         status->setStringValue(QStringLiteral("Load audio before saving a transcription"));
         return std::nullopt;
     }
+    persistCurrentAnnotationInMemory();
     ProjectSaveInput input;
     TranscriptionProject &project = input.project;
     project.sourceProfile = selectedSourceProfileValue.rawValue();

@@ -77,7 +77,8 @@ void SCORELOOMAppDelegate::showProjectInWindow(const QUrl &project)
 
 void SCORELOOMAppDelegate::newProject()
 {
-    if (!resolveUnsavedEdits(QStringLiteral("Save changes before creating a new project?")))
+    if (!resolveUnsavedAnnotationReview(QStringLiteral("Save annotation progress before creating a new project?"))
+        || !resolveUnsavedEdits(QStringLiteral("Save changes before creating a new project?")))
         return;
     const auto choice = projectPrompts.chooseNewProject(projectPrimaryInstrument);
     if (!choice || choice->path.isEmpty())
@@ -116,7 +117,8 @@ void SCORELOOMAppDelegate::startFromScratch()
                                  QStringLiteral("This clears all source audio, MIDI notes, controller events, and beat "
                                                 "edits from the current workspace. Your original files will not be "
                                                 "deleted."),
-                                 QStringLiteral("Clear Audio and MIDI")}))
+                                 QStringLiteral("Clear Audio and MIDI")})
+        || !resolveUnsavedAnnotationReview(QStringLiteral("Save annotation progress before starting from scratch?")))
         return;
     importPreparation_->abandonPendingDownload();
     resetWorkspace({});
@@ -130,6 +132,7 @@ void SCORELOOMAppDelegate::resetWorkspace(const QUrl &project)
     stopRecording(false);
     if (engine->isBusy())
         cancelAnalysis();
+    leaveAnnotationMode();
     removeNormalizedSource();
     removeEditedSource();
     sourceURL.clear();
@@ -225,7 +228,8 @@ void SCORELOOMAppDelegate::openProjectFile(const QUrl &project)
         status->setStringValue(busyText);
         return;
     }
-    if (!resolveUnsavedEdits(QStringLiteral("Save changes before opening another project?")))
+    if (!resolveUnsavedAnnotationReview(QStringLiteral("Save annotation progress before opening a project?"))
+        || !resolveUnsavedEdits(QStringLiteral("Save changes before opening another project?")))
         return;
     loadTranscriptionProject(project);
 }

@@ -164,6 +164,10 @@ void SCORELOOMAppDelegate::restoreTrimmedEdits()
 
 void SCORELOOMAppDelegate::saveAudio()
 {
+    if (annotationClipIndex) {
+        saveAnnotationProgress();
+        return;
+    }
     if (!audioSaveURL.isEmpty())
         renderSavedAudio(audioSaveURL);
     else
