@@ -57,7 +57,7 @@ void SCORELOOMAppDelegate::toggleRecording()
         stopRecording(true);
     } else if (isRecordingArmed) {
         disarmRecording(QStringLiteral("Recording disarmed"));
-    } else {
+    } else if (resolveUnsavedAnnotationReview(QStringLiteral("Save annotation progress before recording?"))) {
         // Linux asks no permission for the microphone.
         armRecording();
     }
@@ -161,6 +161,7 @@ void SCORELOOMAppDelegate::stopRecording(bool loadRecording)
     if (!loadRecording || take.isEmpty())
         return;
 
+    leaveAnnotationMode();
     sourceURL = take;
     importedMIDIURL.clear();
     importedTempoMapURL.clear();
