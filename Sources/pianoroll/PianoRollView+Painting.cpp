@@ -16,6 +16,11 @@ PianoRollScene PianoRollView::currentScene() const
 {
     PianoRollScene scene;
     scene.geometry = rollGeometry();
+    // The picture moves by whole device pixels, so that a scrolled picture
+    // is the last one moved (PianoRollView+LayerCache.cpp).
+    const double pixelsPerSecond = width() * devicePixelRatioF() / scene.geometry.visibleDuration();
+    if (scene.geometry.canMapTime() && std::isfinite(pixelsPerSecond) && pixelsPerSecond > 0)
+        scene.geometry.axis.viewStart = std::round(scene.geometry.visibleStart() * pixelsPerSecond) / pixelsPerSecond;
     scene.hasAnalysis = hasAnalysis();
     scene.emptyCaptionCenterX = width() / 2.0;
     if (placeholderAlignmentView) {
@@ -69,24 +74,6 @@ QRect PianoRollView::cursorStrip(const PianoRollGeometry &geometry, std::optiona
     const double x = geometry.xForTime(*t);
     const int left = int(std::floor(x)) - 2;
     return QRect(left, 0, 5, height());
-}
-
-const QImage &PianoRollView::staticLayers(const PianoRollScene &scene)
-{
-    const double ratio = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!staticLayers_.isNull() && staticLayers_.size() == pixels
-        && staticLayers_.devicePixelRatio() == ratio && scene == paintedScene_)
-        return staticLayers_;
-
-    if (staticLayers_.size() != pixels)
-        staticLayers_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    staticLayers_.setDevicePixelRatio(ratio);
-    QPainter painter(&staticLayers_);
-    pianoRollDrawing::drawStaticLayers(painter, scene);
-    painter.end();
-    paintedScene_ = scene;
-    return staticLayers_;
 }
 
 void PianoRollView::paintEvent(QPaintEvent *event)
