@@ -2,6 +2,7 @@
 // 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in;
 // the whole frame, the still layers one at a time, and a note drag. The large
 // scene holds 50,000 notes, 5,000 of them bent, over 2,000 beats.
+#include "CentredFollow.h"
 #include "WidgetBenchmarkMain.h"
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
 #include "pianoroll/PianoRollDrawing.h"
@@ -184,6 +185,19 @@ void dragRepaint(benchmark::State &state, double zoom, SceneSize size = {})
     send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
+// A frame of playback followed with the cursor centred, 60 frames a second:
+// the view and the play line move a little every frame.
+void followPlayback(benchmark::State &state, double zoom)
+{
+    BenchRoll bench(zoom, largeScene);
+    CentredFollow follow{duration, duration / zoom};
+    for (auto _ : state) {
+        bench.axis.geometry.viewStart = follow.nextViewStart();
+        bench.axis.playbackPosition = follow.position;
+        bench.paint();
+    }
+}
+
 // Assigning the large scene's 50,000 notes: the re-sort, the selection check
 // and the derived lists.
 void setNotes(benchmark::State &state)
@@ -219,6 +233,8 @@ void hitTests(benchmark::State &state, double zoom)
 } // namespace
 
 BENCHMARK(setNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(followPlayback, large_zoom4, 4.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(followPlayback, large_zoom32, 32.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hitTests, large_zoom1, 1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(hitTests, large_zoom32, 32.0)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 // and zoomed in. An idle frame reuses the kept image; a changed frame
 // follows an edit, which draws the lane again; a velocity drag changes the
 // selected notes all over the file at once.
+#include "CentredFollow.h"
 #include "WidgetBenchmarkMain.h"
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
 #include "pianoroll/EditorGutterView.h"
@@ -145,6 +146,20 @@ void scrolled(benchmark::State &state, double zoom, int which)
     }
 }
 
+// A frame of playback followed with the cursor centred, 60 frames a second,
+// over 50,000 notes: both lanes.
+void followPlayback(benchmark::State &state, double zoom)
+{
+    BenchStage bench(zoom, 50000, 2000);
+    CentredFollow follow{duration, duration / zoom};
+    for (auto _ : state) {
+        bench.axis.geometry.viewStart = follow.nextViewStart();
+        bench.axis.playbackPosition = follow.position;
+        bench.paint(bench.velocity);
+        bench.paint(bench.pedal);
+    }
+}
+
 // A velocity drag of the 200 selected notes, spread over the whole file.
 void dragged(benchmark::State &state, double zoom)
 {
@@ -182,6 +197,8 @@ BENCHMARK_CAPTURE(changed, gutter, 1.0, 2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(changed, large_velocity_zoom1, 1.0, 0, 50000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(changed, large_pedal_zoom1, 1.0, 1, 50000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(followPlayback, large_lanes_zoom4, 4.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(followPlayback, large_lanes_zoom32, 32.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scrolled, large_velocity_zoom4, 4.0, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scrolled, large_velocity_zoom32, 32.0, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scrolled, large_pedal_zoom4, 4.0, 1)->Unit(benchmark::kMillisecond);

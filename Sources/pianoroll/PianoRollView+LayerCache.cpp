@@ -7,6 +7,7 @@
 // whole pass paints.
 #include "pianoroll/PianoRollView.h"
 
+#include "pianoroll/ImageColumns.h"
 #include "pianoroll/PianoRollDrawing.h"
 
 #include <QHash>
@@ -41,19 +42,6 @@ std::vector<ColumnRange> merged(std::vector<ColumnRange> ranges, int width)
             result.push_back(range);
     }
     return result;
-}
-
-void moveColumns(QImage &image, int pixels)
-{
-    const int width = image.width();
-    const int kept = width - std::abs(pixels);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        if (pixels > 0)
-            std::memmove(line, line + pixels, size_t(kept) * sizeof(QRgb));
-        else
-            std::memmove(line - pixels, line, size_t(kept) * sizeof(QRgb));
-    }
 }
 
 } // namespace
@@ -178,7 +166,7 @@ std::optional<int> PianoRollView::scrolledPixels(const PianoRollScene &scene) co
 
 void PianoRollView::scrollStaticLayers(const PianoRollScene &scene, int pixels)
 {
-    moveColumns(staticLayers_, pixels);
+    moveImageColumns(staticLayers_, pixels);
     const int width = staticLayers_.width();
     const double ratio = staticLayers_.devicePixelRatio();
     const int band = int(std::ceil(pianoRollDrawing::edgeDependentBand * ratio));

@@ -18,9 +18,7 @@ PianoRollScene PianoRollView::currentScene() const
     scene.geometry = rollGeometry();
     // The picture moves by whole device pixels, so that a scrolled picture
     // is the last one moved (PianoRollView+LayerCache.cpp).
-    const double pixelsPerSecond = width() * devicePixelRatioF() / scene.geometry.visibleDuration();
-    if (scene.geometry.canMapTime() && std::isfinite(pixelsPerSecond) && pixelsPerSecond > 0)
-        scene.geometry.axis.viewStart = std::round(scene.geometry.visibleStart() * pixelsPerSecond) / pixelsPerSecond;
+    scene.geometry.axis = drawingSupport::onDevicePixels(scene.geometry.axis, devicePixelRatioF());
     scene.hasAnalysis = hasAnalysis();
     scene.emptyCaptionCenterX = width() / 2.0;
     if (placeholderAlignmentView) {
@@ -92,6 +90,7 @@ void PianoRollView::paintEvent(QPaintEvent *event)
     const PianoRollCursors cursors = currentCursors(scene.geometry);
     pianoRollDrawing::drawCursors(painter, scene.geometry, cursors);
     paintedEditCursorStrip_ = cursorStrip(scene.geometry, cursors.editCursorTime);
+    paintedCursors_ = cursors;
 
     // The view's hairline border.
     painter.setRenderHint(QPainter::Antialiasing);

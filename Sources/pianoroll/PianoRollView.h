@@ -158,4 +158,5 @@ private:
     PianoRollScene paintedScene_;
     QImage staticLayers_;
     QRect paintedEditCursorStrip_;
+    PianoRollCursors paintedCursors_;
 };

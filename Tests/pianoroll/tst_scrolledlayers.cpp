@@ -1,9 +1,10 @@
-// A roll that has painted one view and is then scrolled, or whose notes are
+// A roll (or velocity lane) that has painted one view and is then scrolled, or whose notes are
 // then edited, keeps its picture and paints only what changed; what it shows
 // must be, pixel for pixel, what a roll that paints the new state from
 // nothing shows.
 #include "FakeTimelineAxis.h"
 #include "pianoroll/PianoRollView.h"
+#include "pianoroll/VelocityLaneView.h"
 
 #include <QImage>
 #include <QTest>
@@ -39,6 +40,7 @@ QList<MIDINotePreview> fixtureNotes()
 struct Roll {
     FakeTimelineAxis axis;
     PianoRollView view;
+    VelocityLaneView lane;
 
     Roll(double zoom, double viewStart)
     {
@@ -58,6 +60,14 @@ struct Roll {
         view.setNotes(fixtureNotes());
         view.pitchCenter = 62;
         view.selectedAnnotationIDs = {QStringLiteral("5"), QStringLiteral("46"), QStringLiteral("230")};
+        BeatMapState map = axis.document.beatMap();
+        for (int i = 0; i < map.beats.size(); i += 4)
+            map.barStarts.insert(i);
+        axis.document.setBeatMap(map);
+        lane.resize(rollWidth, 62);
+        lane.timeAxis = &axis;
+        lane.pianoRoll = &view;
+        lane.setDocument(&axis.document);
     }
 
     QImage picture() { return view.grab().toImage(); }
@@ -132,15 +142,18 @@ private slots:
         double viewStart = step > 0 ? 3.0 : 40.0;
         Roll scrolled(zoom, viewStart);
         scrolled.picture();
+        scrolled.lane.grab();
         for (int i = 0; i < 12; ++i) {
             viewStart += step;
             scrolled.axis.geometry.viewStart = viewStart;
             const QImage moved = scrolled.picture();
+            const QImage movedLane = scrolled.lane.grab().toImage();
             Roll fresh(zoom, viewStart);
-            const QImage redrawn = fresh.picture();
-            QCOMPARE(moved.size(), redrawn.size());
-            const QString differs = difference(moved, redrawn);
-            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("scroll %1: %2").arg(i + 1).arg(differs)));
+            const QString differs = difference(moved, fresh.picture());
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("roll, scroll %1: %2").arg(i + 1).arg(differs)));
+            const QString laneDiffers = difference(movedLane, fresh.lane.grab().toImage());
+            QVERIFY2(laneDiffers.isEmpty(),
+                     qPrintable(QStringLiteral("velocity lane, scroll %1: %2").arg(i + 1).arg(laneDiffers)));
         }
     }
 
