@@ -53,23 +53,25 @@ void NoteBodyRaster::drawPolyline(const QPolygonF &points, double width, QRgb co
                                             int(std::ceil((std::min(ay, ay + dy) - half) * samplesPerSide - 0.5)));
         const int lastSampleRow = std::min(y1 * samplesPerSide - 1,
                                            int(std::floor((std::max(ay, ay + dy) + half) * samplesPerSide - 0.5)));
+        const double inverseDx = dx != 0 ? 1 / dx : 0;
+        const double inverseDy = dy != 0 ? 1 / dy : 0;
         for (int sampleRow = firstSampleRow; sampleRow <= lastSampleRow; ++sampleRow) {
             const double ry = (sampleRow + 0.5) / samplesPerSide - ay;
             double low = -std::numeric_limits<double>::infinity();
             double high = std::numeric_limits<double>::infinity();
-            const auto within = [&](double slope, double offset, double from, double to) {
+            const auto within = [&](double slope, double inverseSlope, double offset, double from, double to) {
                 // from <= slope × rx + offset <= to
                 if (slope == 0) {
                     if (offset < from || offset > to)
                         low = high = std::numeric_limits<double>::quiet_NaN();
                     return;
                 }
-                const double a = (from - offset) / slope, b = (to - offset) / slope;
+                const double a = (from - offset) * inverseSlope, b = (to - offset) * inverseSlope;
                 low = std::max(low, std::min(a, b));
                 high = std::min(high, std::max(a, b));
             };
-            within(dx, ry * dy, 0, length2);
-            within(dy, -ry * dx, -reach, reach);
+            within(dx, inverseDx, ry * dy, 0, length2);
+            within(dy, inverseDy, -ry * dx, -reach, reach);
             if (!(low <= high))
                 continue;
             const int firstColumn = std::max(x0 * samplesPerSide,
@@ -77,9 +79,23 @@ void NoteBodyRaster::drawPolyline(const QPolygonF &points, double width, QRgb co
             const int lastColumn = std::min(x1 * samplesPerSide - 1,
                                             int(std::floor((ax + high) * samplesPerSide - 0.5)));
             uint16_t *row = mask.data() + size_t(sampleRow / samplesPerSide - y0) * size_t(boxWidth) - x0;
+            if (firstColumn > lastColumn)
+                continue;
+            // The run's samples in this sample row, a pixel's four at a time.
             const int bitRow = (sampleRow % samplesPerSide) * samplesPerSide;
-            for (int column = firstColumn; column <= lastColumn; ++column)
-                row[column / samplesPerSide] |= uint16_t(1u << (bitRow + column % samplesPerSide));
+            constexpr uint32_t wholePixel = (1u << samplesPerSide) - 1;
+            const int firstPixel = firstColumn / samplesPerSide;
+            const int lastPixel = lastColumn / samplesPerSide;
+            const uint32_t firstBits = wholePixel & (wholePixel << (firstColumn % samplesPerSide));
+            const uint32_t lastBits = wholePixel >> (samplesPerSide - 1 - lastColumn % samplesPerSide);
+            if (firstPixel == lastPixel) {
+                row[firstPixel] |= uint16_t((firstBits & lastBits) << bitRow);
+                continue;
+            }
+            row[firstPixel] |= uint16_t(firstBits << bitRow);
+            for (int pixel = firstPixel + 1; pixel < lastPixel; ++pixel)
+                row[pixel] |= uint16_t(wholePixel << bitRow);
+            row[lastPixel] |= uint16_t(lastBits << bitRow);
         }
     }
 
