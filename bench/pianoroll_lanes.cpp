@@ -4,6 +4,7 @@
 // and zoomed in. An idle frame reuses the kept image; a changed frame
 // follows an edit, which draws the lane again; a velocity drag changes the
 // selected notes all over the file at once.
+#include "CentredFollow.h"
 #include "WidgetBenchmarkMain.h"
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
 #include "pianoroll/EditorGutterView.h"
@@ -29,15 +30,15 @@ struct BenchStage {
     EditorGutterView *gutter = new EditorGutterView(&stage);
     QImage target{1920, 600, QImage::Format_ARGB32_Premultiplied};
 
-    explicit BenchStage(double zoom)
+    explicit BenchStage(double zoom, int noteCount = 10000, int beatCount = 1500)
     {
         axis.geometry = AxisGeometry{duration, zoom, 0, 1920};
         axis.setTrim(0, duration);
         axis.playhead = duration / zoom / 2;
         QList<double> beats;
         BeatMapState map = axis.document.beatMap();
-        for (int i = 0; i < 1500; ++i) {
-            map.beats.append(i * duration / 1500);
+        for (int i = 0; i < beatCount; ++i) {
+            map.beats.append(i * duration / beatCount);
             if (i % 4 == 0)
                 map.barStarts.insert(i);
         }
@@ -49,7 +50,7 @@ struct BenchStage {
         std::uniform_int_distribution<int> pitch(48, 84);
         std::uniform_int_distribution<int> level(1, 127);
         QList<MIDINotePreview> notes;
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < noteCount; ++i) {
             const double s = start(random);
             notes.append(MIDINotePreview::make(s, s + length(random), pitch(random), level(random),
                                                i % 7 == 0 ? QStringLiteral("edited") : QStringLiteral("prediction")));
@@ -75,7 +76,7 @@ struct BenchStage {
         gutter->pianoRoll = roll;
         roll->setNotes(notes);
         axis.document.setPedalEvents(events);
-        for (int i = 0; i < 10000; i += 50)
+        for (int i = 0; i < noteCount; i += 50)
             roll->selectedAnnotationIDs.insert(notes[i].id);
         for (int i = 0; i < 2000; i += 10)
             pedal->setSelectedEventIDs(pedal->selectedEventIDs() + QSet<QString>{QString::number(i)});
@@ -105,9 +106,9 @@ void idle(benchmark::State &state, double zoom, int which)
 
 // After an edit: one note's velocity, one pedal event's depth, or the roll's
 // vertical position for the gutter.
-void changed(benchmark::State &state, double zoom, int which)
+void changed(benchmark::State &state, double zoom, int which, int noteCount = 10000)
 {
-    BenchStage bench(zoom);
+    BenchStage bench(zoom, noteCount, noteCount > 10000 ? 2000 : 1500);
     QWidget *views[] = {bench.velocity, bench.pedal, bench.gutter};
     QWidget *view = views[which];
     int step = 0;
@@ -127,6 +128,35 @@ void changed(benchmark::State &state, double zoom, int which)
         }
         state.ResumeTiming();
         bench.paint(view);
+    }
+}
+
+// A frame after a scroll, over 50,000 notes and 2,000 beats.
+void scrolled(benchmark::State &state, double zoom, int which)
+{
+    BenchStage bench(zoom, 50000, 2000);
+    QWidget *views[] = {bench.velocity, bench.pedal};
+    QWidget *view = views[which];
+    const double span = duration / zoom;
+    double viewStart = 0;
+    for (auto _ : state) {
+        viewStart = viewStart + span * 0.01 > duration - span ? 0 : viewStart + span * 0.01;
+        bench.axis.geometry.viewStart = viewStart;
+        bench.paint(view);
+    }
+}
+
+// A frame of playback followed with the cursor centred, 60 frames a second,
+// over 50,000 notes: both lanes.
+void followPlayback(benchmark::State &state, double zoom)
+{
+    BenchStage bench(zoom, 50000, 2000);
+    CentredFollow follow{duration, duration / zoom};
+    for (auto _ : state) {
+        bench.axis.geometry.viewStart = follow.nextViewStart();
+        bench.axis.playbackPosition = follow.position;
+        bench.paint(bench.velocity);
+        bench.paint(bench.pedal);
     }
 }
 
@@ -164,5 +194,14 @@ BENCHMARK_CAPTURE(changed, pedalOut, 1.0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(changed, pedalIn, 32.0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(idle, gutter, 1.0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(changed, gutter, 1.0, 2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(changed, large_velocity_zoom1, 1.0, 0, 50000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(changed, large_pedal_zoom1, 1.0, 1, 50000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(followPlayback, large_lanes_zoom4, 4.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(followPlayback, large_lanes_zoom32, 32.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrolled, large_velocity_zoom4, 4.0, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrolled, large_velocity_zoom32, 32.0, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrolled, large_pedal_zoom4, 4.0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrolled, large_pedal_zoom32, 32.0, 1)->Unit(benchmark::kMillisecond);
 
 SCORELOOM_WIDGET_BENCHMARK_MAIN()

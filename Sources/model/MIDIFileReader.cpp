@@ -15,7 +15,11 @@ namespace {
 constexpr double tolerance = 1e-6;
 constexpr double shortestNote = 0.001; // seconds
 constexpr int sustainController = 64;
-constexpr qint64 maximumBendPoints = 4'000'000;
+// A note's curve holds the value in force at its start and a point for each
+// bend message inside it. Our writer gives every bent note a channel of its
+// own while it sounds, so each message falls inside one note and its files
+// stay within this bound; overlapping notes on one bent channel can pass it.
+constexpr qint64 maximumBendPoints = StandardMIDIFileParser::maximumEventCount;
 const QString importDomain = QStringLiteral("Scoreloom.MIDIImport");
 
 ScoreloomError loadError(int code, const QString &fileName)
@@ -193,7 +197,7 @@ MIDIFileReader::Outcome MIDIFileReader::read(const QByteArray &bytes, const QStr
                 const double time = tempoMap.secondsForBeats(event.beat);
                 messages.push_back({time, event.status, event.data1, event.data2, qsizetype(messages.size())});
                 if ((event.status & 0xF0) == 0xB0 && event.data1 == sustainController)
-                    result.pedalEvents.append({newUUIDString(), time, event.data2});
+                    result.pedalEvents.append({newRecordUUIDString(), time, event.data2});
             }
         }
         if (trackHasNotes)

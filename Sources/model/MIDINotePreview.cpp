@@ -9,7 +9,7 @@
 MIDINotePreview MIDINotePreview::make(double start, double end, int pitch, int velocity,
                                       QString annotationStatus, QList<PitchBendPoint> pitchBends)
 {
-    return {newUUIDString(), start, end, pitch, velocity, std::move(annotationStatus), std::move(pitchBends)};
+    return {newRecordUUIDString(), start, end, pitch, velocity, std::move(annotationStatus), std::move(pitchBends)};
 }
 
 QJsonObject MIDINotePreview::mapping() const
@@ -40,7 +40,7 @@ std::optional<MIDINotePreview> MIDINotePreview::fromMapping(const QJsonObject &m
 
     MIDINotePreview note;
     const QJsonValue id = mapping.value(QLatin1String("id"));
-    note.id = id.isString() ? id.toString() : newUUIDString();
+    note.id = id.isString() ? id.toString() : newRecordUUIDString();
     note.start = start.toDouble() + offset;
     note.end = end.toDouble() + offset;
     note.pitch = numeric::saturatingTruncateInt(pitch.toDouble());

@@ -19,7 +19,7 @@ struct MIDINotePreview {
 
     bool operator==(const MIDINotePreview &) const = default;
 
-    // A note with a new UUID id.
+    // A note with a new record UUID id (see newRecordUUIDString).
     static MIDINotePreview make(double start, double end, int pitch, int velocity,
                                 QString annotationStatus = QStringLiteral("prediction"),
                                 QList<PitchBendPoint> pitchBends = {});

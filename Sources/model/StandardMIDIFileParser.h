@@ -88,9 +88,13 @@ enum class Status : int {
     unreadable = 8,            // the file could not be opened or read
 };
 
-// Bounds on what one file may make the parser hold in memory.
+// Bounds on what one file may make the parser hold in memory. Every event our
+// own writer writes takes at least four bytes (a delta time and a message
+// without running status), so any file of it within the size bound stays
+// within the event bound too.
 constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
-constexpr qint64 maximumEventCount = 1'000'000;
+constexpr qint64 smallestWrittenEventSize = 4;
+constexpr qint64 maximumEventCount = maximumFileSize / smallestWrittenEventSize;
 
 // Parses a whole file. Never reads outside `bytes`, and its time and memory are
 // linear in the size of the input.

@@ -1,5 +1,7 @@
 #include "pianoroll/DrawingSupport.h"
 
+#include <cmath>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -39,6 +41,18 @@ QPen flatPen(const QColor &color, double width)
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
+}
+
+} // namespace drawingSupport
+
+namespace drawingSupport {
+
+AxisGeometry onDevicePixels(AxisGeometry axis, double ratio)
+{
+    const double pixelsPerSecond = axis.width * ratio / axis.span();
+    if (axis.isUsable() && std::isfinite(pixelsPerSecond) && pixelsPerSecond > 0)
+        axis.viewStart = std::round(axis.viewStart * pixelsPerSecond) / pixelsPerSecond;
+    return axis;
 }
 
 } // namespace drawingSupport

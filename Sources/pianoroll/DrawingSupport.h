@@ -23,6 +23,10 @@ void drawTextAt(QPainter &painter, const PianoRollGeometry &geometry, QPointF or
 // The pixel ratio of the painter's device, 1 without one.
 double devicePixelRatio(const QPainter &painter);
 
+// The axis with its view start moved to the nearest whole device pixel, so
+// that the picture of a scrolled view is the last one moved by whole pixels.
+AxisGeometry onDevicePixels(AxisGeometry axis, double ratio);
+
 // A pen with the flat caps and mitred joins that the layers' strokes expect.
 QPen flatPen(const QColor &color, double width);
 

@@ -1,5 +1,7 @@
 #include "pianoroll/NoteBodyRaster.h"
 
+#include "pianoroll/PremultipliedPixels.h"
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <utility>
 
 namespace {
+
+using namespace premultipliedPixels;
 
 // Sub-rows per pixel row along rounded ends; straight edges need none.
 constexpr int roundedSubRows = 4;
@@ -110,28 +114,6 @@ RowSlices slicesInRow(const Shape &shape, int row, int subRows)
     return result;
 }
 
-// Each of the four 8-bit channels of x times a / 255, all four in one
-// multiplication.
-uint32_t scaleChannels(uint32_t x, uint32_t a)
-{
-    constexpr uint64_t lanes = 0x00ff00ff00ff00ffULL;
-    uint64_t spread = (uint64_t(x) | (uint64_t(x) << 24)) & lanes;
-    spread *= a;
-    spread = ((spread + ((spread >> 8) & lanes) + 0x0080008000800080ULL) >> 8) & lanes;
-    return uint32_t(spread | (spread >> 24));
-}
-
-uint32_t scaleLevel(uint32_t level, uint32_t a)
-{
-    const uint32_t product = level * a + 128;
-    return (product + (product >> 8)) >> 8;
-}
-
-uint32_t coverageLevel(double coverage)
-{
-    return uint32_t(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
-}
-
 // The premultiplied fill and outline colours of one body.
 struct BodyColours {
     uint32_t fill;
@@ -146,10 +128,6 @@ struct BodyColours {
     }
 };
 
-uint32_t sourceOver(uint32_t destination, uint32_t source)
-{
-    return source + scaleChannels(destination, 255 - (source >> 24));
-}
 
 // One pixel row of a body: the outline's outside shape, the body itself and
 // the outline's hole, sliced in that row, give each pixel's colour. Between
@@ -272,8 +250,9 @@ bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, 
     return true;
 }
 
-NoteBodyRaster::NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale)
-    : bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height), scale_(scale)
+NoteBodyRaster::NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale,
+                               QPoint offset)
+    : bits_(bits), bytesPerLine_(bytesPerLine), width_(width), height_(height), scale_(scale), offset_(offset)
 {
 }
 
@@ -287,17 +266,19 @@ std::optional<NoteBodyRaster> NoteBodyRaster::forPainter(QPainter &painter)
     if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached())
         return std::nullopt;
     const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale || transform.dx() != 0 || transform.dy() != 0
-        || transform.m11() != transform.m22() || !(transform.m11() > 0))
+    // A shift by whole pixels moves every pixel alike; any other does not.
+    if (transform.type() > QTransform::TxScale || transform.dx() != std::round(transform.dx())
+        || transform.dy() != std::round(transform.dy()) || transform.m11() != transform.m22()
+        || !(transform.m11() > 0))
         return std::nullopt;
     return NoteBodyRaster(image->bits(), image->bytesPerLine(), image->width(), image->height(),
-                          transform.m11());
+                          transform.m11(), QPoint(int(transform.dx()), int(transform.dy())));
 }
 
 void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &style) const
 {
-    Shape shape{body.left() * scale_, body.top() * scale_, body.right() * scale_, body.bottom() * scale_,
-                0, 0};
+    Shape shape{body.left() * scale_ + offset_.x(), body.top() * scale_ + offset_.y(),
+                body.right() * scale_ + offset_.x(), body.bottom() * scale_ + offset_.y(), 0, 0};
     if (radius > 0) {
         shape.rx = std::min(radius * scale_, (shape.right - shape.left) / 2);
         shape.ry = std::min(radius * scale_, (shape.bottom - shape.top) / 2);

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
+#include <QPolygonF>
 #include <QRectF>
 #include <QtGlobal>
 #include <optional>
 
 class QPainter;
 
-// Note bodies, a filled rounded rectangle with an outline, written straight
-// into the pixels of the image a painter draws on. Thousands of antialiased
+// Note bodies, a filled rounded rectangle with an outline, and bend curves,
+// written straight into the pixels of the image a painter draws on. Thousands of antialiased
 // rounded rectangles cost QPainter tens of milliseconds, most of it in
 // stroking; here each pixel's coverage is worked out directly, exactly along
 // straight edges and from a few sub-rows per pixel along the rounded ends.
@@ -17,7 +19,8 @@ class QPainter;
 class NoteBodyRaster {
 public:
     // Absent unless the painter draws on a detached premultiplied ARGB32
-    // image, unclipped, with no transformation but the image's pixel ratio.
+    // image, unclipped, with no transformation but the image's pixel ratio
+    // and a shift by whole pixels.
     static std::optional<NoteBodyRaster> forPainter(QPainter &painter);
 
     struct Style {
@@ -30,14 +33,23 @@ public:
     // it (clamped to half the width and half the height), 0 for square corners.
     void drawBody(const QRectF &body, double radius, const Style &style) const;
 
+    // A polyline through `points` (painter coordinates) stroked with a pen
+    // `width` wide, flat caps, in the premultiplied `colour`; each pixel
+    // covered by the union of its segments, from 4 x 4 samples a pixel
+    // (NoteBodyRaster+Curve.cpp). Antialiased stroking through QPainter costs
+    // some twenty microseconds a curve.
+    void drawPolyline(const QPolygonF &points, double width, QRgb colour) const;
+
     double pixelRatio() const { return scale_; }
 
 private:
-    NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale);
+    NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale, QPoint offset);
+    QPointF devicePoint(QPointF p) const { return {p.x() * scale_ + offset_.x(), p.y() * scale_ + offset_.y()}; }
 
     uchar *bits_;
     qsizetype bytesPerLine_;
     int width_;
     int height_;
     double scale_;
+    QPoint offset_; // device pixels
 };

@@ -34,7 +34,8 @@ QRectF noteBody(const PianoRollGeometry &geometry, const MIDINotePreview &note)
                   std::max(geometry.rowHeight - 1.2, 1.5));
 }
 
-void drawBendCurve(QPainter &painter, const PianoRollGeometry &geometry, const MIDINotePreview &note)
+void drawBendCurve(QPainter &painter, const PianoRollGeometry &geometry, const MIDINotePreview &note,
+                   const std::optional<NoteBodyRaster> &raster)
 {
     if (note.pitchBends.size() < 2)
         return; // a single point strokes nothing
@@ -45,7 +46,12 @@ void drawBendCurve(QPainter &painter, const PianoRollGeometry &geometry, const M
         const double x = geometry.xForTime(note.start + point.position * (note.end - note.start));
         line.append(geometry.toScreen(QPointF(x, centre + point.semitones * geometry.rowHeight)));
     }
-    painter.setPen(drawingSupport::flatPen(QColor::fromRgbF(1, 1, 1, 0.85f), 1.2));
+    const QColor colour = QColor::fromRgbF(1, 1, 1, 0.85f);
+    if (raster) {
+        raster->drawPolyline(line, 1.2, qPremultiply(colour.rgba()));
+        return;
+    }
+    painter.setPen(drawingSupport::flatPen(colour, 1.2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(line);
 }
@@ -84,7 +90,7 @@ QList<qsizetype> visibleNoteIndices(const PianoRollScene &scene)
     return visible;
 }
 
-void drawNotes(QPainter &painter, const PianoRollScene &scene)
+void drawNotes(QPainter &painter, const PianoRollScene &scene, const PaintedColumns &columns)
 {
     const PianoRollGeometry &geometry = scene.geometry;
     const double rowHeight = geometry.rowHeight;
@@ -98,6 +104,9 @@ void drawNotes(QPainter &painter, const PianoRollScene &scene)
 
     for (const qsizetype index : visibleNoteIndices(scene)) {
         const MIDINotePreview &note = scene.orderedNotes[index];
+        // Everything a note paints lies within a pixel or two of its span.
+        if (!columns.reaches(geometry.xForTime(note.start) - 2, geometry.xForTime(note.end) + 2))
+            continue;
         const QRectF body = noteBody(geometry, note);
         const QRectF onScreen = geometry.toScreen(body);
         const bool selected = scene.selectedIDs.contains(note.id);
@@ -113,7 +122,7 @@ void drawNotes(QPainter &painter, const PianoRollScene &scene)
             painter.setPen(drawingSupport::flatPen(outline, outlineWidth));
             painter.drawRoundedRect(onScreen, bodyRadius, bodyRadius);
         }
-        drawBendCurve(painter, geometry, note);
+        drawBendCurve(painter, geometry, note, raster);
         if (labels)
             drawLabel(painter, geometry, note, body);
     }

@@ -29,7 +29,7 @@ void drawCaption(QPainter &painter, const PianoRollGeometry &geometry, const QSt
 
 } // namespace
 
-void drawStaticLayers(QPainter &painter, const PianoRollScene &scene)
+void drawStaticLayers(QPainter &painter, const PianoRollScene &scene, const PaintedColumns &columns)
 {
     const PianoRollGeometry &geometry = scene.geometry;
     painter.fillRect(QRectF(0, 0, geometry.width(), geometry.height), white(0.085));
@@ -45,7 +45,7 @@ void drawStaticLayers(QPainter &painter, const PianoRollScene &scene)
         return;
     }
     drawSubdivisionGrid(painter, scene);
-    drawNotes(painter, scene);
+    drawNotes(painter, scene, columns);
     drawMarquee(painter, scene);
     if (scene.showsKeyboardLegend)
         drawKeyboard(painter, scene);

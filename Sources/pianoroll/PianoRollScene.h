@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 // Everything the roll paints that stays still between frames, read from the
@@ -45,4 +46,13 @@ struct PianoRollCursors {
     std::optional<double> editCursorTime; // absent when nothing may be drawn
     double editCursorOpacity = 0;
     std::optional<double> playbackPosition;
+
+    // Equal cursors paint the same pixels: the opacity counts only to the
+    // 8 bits a colour keeps of it.
+    bool paintsLike(const PianoRollCursors &other) const
+    {
+        const auto level = [](double opacity) { return qRound(std::clamp(opacity, 0.0, 1.0) * 255); };
+        return editCursorTime == other.editCursorTime && playbackPosition == other.playbackPosition
+            && level(editCursorOpacity) == level(other.editCursorOpacity);
+    }
 };

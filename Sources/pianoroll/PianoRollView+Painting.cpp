@@ -16,6 +16,9 @@ PianoRollScene PianoRollView::currentScene() const
 {
     PianoRollScene scene;
     scene.geometry = rollGeometry();
+    // The picture moves by whole device pixels, so that a scrolled picture
+    // is the last one moved (PianoRollView+LayerCache.cpp).
+    scene.geometry.axis = drawingSupport::onDevicePixels(scene.geometry.axis, devicePixelRatioF());
     scene.hasAnalysis = hasAnalysis();
     scene.emptyCaptionCenterX = width() / 2.0;
     if (placeholderAlignmentView) {
@@ -71,24 +74,6 @@ QRect PianoRollView::cursorStrip(const PianoRollGeometry &geometry, std::optiona
     return QRect(left, 0, 5, height());
 }
 
-const QImage &PianoRollView::staticLayers(const PianoRollScene &scene)
-{
-    const double ratio = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!staticLayers_.isNull() && staticLayers_.size() == pixels
-        && staticLayers_.devicePixelRatio() == ratio && scene == paintedScene_)
-        return staticLayers_;
-
-    if (staticLayers_.size() != pixels)
-        staticLayers_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    staticLayers_.setDevicePixelRatio(ratio);
-    QPainter painter(&staticLayers_);
-    pianoRollDrawing::drawStaticLayers(painter, scene);
-    painter.end();
-    paintedScene_ = scene;
-    return staticLayers_;
-}
-
 void PianoRollView::paintEvent(QPaintEvent *event)
 {
     const PianoRollScene scene = currentScene();
@@ -105,6 +90,7 @@ void PianoRollView::paintEvent(QPaintEvent *event)
     const PianoRollCursors cursors = currentCursors(scene.geometry);
     pianoRollDrawing::drawCursors(painter, scene.geometry, cursors);
     paintedEditCursorStrip_ = cursorStrip(scene.geometry, cursors.editCursorTime);
+    paintedCursors_ = cursors;
 
     // The view's hairline border.
     painter.setRenderHint(QPainter::Antialiasing);

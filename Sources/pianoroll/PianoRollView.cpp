@@ -176,8 +176,12 @@ void PianoRollView::cursorTick()
         update();
         return;
     }
-    // Only the pulsing edit cursor moves: repaint the strips it left and enters.
-    const QRect strip = cursorStrip(scene.geometry, currentCursors(scene.geometry).editCursorTime);
+    // Only the pulsing edit cursor moves: repaint the strips it left and
+    // enters, and nothing while it looks as it was painted.
+    const PianoRollCursors cursors = currentCursors(scene.geometry);
+    if (cursors.paintsLike(paintedCursors_))
+        return;
+    const QRect strip = cursorStrip(scene.geometry, cursors.editCursorTime);
     const QRect dirty = strip.united(paintedEditCursorStrip_);
     if (!dirty.isEmpty())
         update(dirty);

@@ -136,7 +136,13 @@ private:
 
     PianoRollScene currentScene() const;
     PianoRollCursors currentCursors(const PianoRollGeometry &geometry) const;
+    // The still layers of `scene`, drawn again only where they changed
+    // (PianoRollView+LayerCache.cpp).
     const QImage &staticLayers(const PianoRollScene &scene);
+    std::optional<int> scrolledPixels(const PianoRollScene &scene) const;
+    std::optional<QList<QPair<int, int>>> editedColumns(const PianoRollScene &scene) const;
+    void scrollStaticLayers(const PianoRollScene &scene, int pixels);
+    void repaintColumns(const PianoRollScene &scene, int fromPixel, int toPixel);
     // The strip of the roll that a cursor line at time t covers.
     QRect cursorStrip(const PianoRollGeometry &geometry, std::optional<double> t) const;
 
@@ -152,4 +158,5 @@ private:
     PianoRollScene paintedScene_;
     QImage staticLayers_;
     QRect paintedEditCursorStrip_;
+    PianoRollCursors paintedCursors_;
 };

@@ -1,5 +1,6 @@
 #include "pianoroll/VelocityLaneLayers.h"
 
+#include "pianoroll/ImageColumns.h"
 #include "pianoroll/VelocityLaneGeometry.h"
 
 #include <QPainter>
@@ -11,6 +12,11 @@ namespace {
 
 // Beyond this share of the columns, drawing everything is as quick.
 constexpr double partialRedrawShare = 0.5;
+
+// Points along each edge drawn again after a scroll: the lane's title at the
+// left edge (7-point capitals, under 64 points wide) stays where it is, and
+// stems and lines cut by an edge lie within a few points of it.
+constexpr double edgeBand = 72;
 
 // The device-pixel columns a note's stem and knob may touch, with a margin
 // for the knob's outline and antialiasing: [first, end).
@@ -53,7 +59,9 @@ const QImage &VelocityLaneLayers::image(const VelocityLaneScene &scene, QSize si
     redrawnColumns_ = 0;
     if (kept && scene == scene_)
         return image_;
-    const std::vector<bool> columns = kept ? changedColumns(scene, ratio) : std::vector<bool>();
+    std::vector<bool> columns = kept ? scrolledColumns(scene) : std::vector<bool>();
+    if (kept && columns.empty())
+        columns = changedColumns(scene, ratio);
     if (!columns.empty()) {
         redrawColumns(scene, columns, ratio);
     } else {
@@ -66,6 +74,34 @@ const QImage &VelocityLaneLayers::image(const VelocityLaneScene &scene, QSize si
     }
     scene_ = scene;
     return image_;
+}
+
+std::vector<bool> VelocityLaneLayers::scrolledColumns(const VelocityLaneScene &scene)
+{
+    VelocityLaneScene unmoved = scene;
+    unmoved.geometry.axis.viewStart = scene_.geometry.axis.viewStart;
+    if (!scene.drawsContent || !scene.geometry.canMapTime() || !(unmoved == scene_))
+        return {};
+    const int width = image_.width();
+    const double moved = (scene.geometry.axis.viewStart - scene_.geometry.axis.viewStart) * width
+        / scene.geometry.axis.span();
+    if (!(std::abs(moved) < width * partialRedrawShare) || std::abs(moved - std::round(moved)) > 1e-6)
+        return {};
+    const int pixels = int(std::lround(moved));
+    moveImageColumns(image_, pixels);
+    // What came into view, and the bands along both edges in the old picture
+    // and the new.
+    std::vector<bool> columns(size_t(width), false);
+    const int band = int(std::ceil(edgeBand * image_.devicePixelRatio()));
+    const auto markRange = [&](int from, int to) {
+        mark(columns, {std::clamp(from, 0, width), std::clamp(to, 0, width)});
+    };
+    markRange(pixels > 0 ? width - pixels : 0, pixels > 0 ? width : -pixels);
+    for (const int shift : {0, -pixels}) {
+        markRange(shift, shift + band);
+        markRange(width - band + shift, width + shift);
+    }
+    return columns;
 }
 
 std::vector<bool> VelocityLaneLayers::changedColumns(const VelocityLaneScene &scene, double ratio) const

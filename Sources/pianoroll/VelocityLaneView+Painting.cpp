@@ -15,6 +15,7 @@ VelocityLaneScene VelocityLaneView::currentScene() const
 {
     VelocityLaneScene scene;
     scene.geometry = laneGeometry();
+    scene.geometry.axis = drawingSupport::onDevicePixels(scene.geometry.axis, devicePixelRatioF());
     scene.drawsContent = hasAnalysis() && pianoRoll;
     if (!scene.drawsContent)
         return scene;

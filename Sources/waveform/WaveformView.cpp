@@ -132,10 +132,18 @@ void WaveformView::animationTick()
 {
     if (!(snapshot_ || isAnalyzing_) || (playbackPosition() && !isAnalyzing_))
         return;
-    if (isAnalyzing_ || liveRecordingPeaks_)
+    if (isAnalyzing_ || liveRecordingPeaks_) {
         update();
-    else
-        update(editCursorUpdateRect());
+        return;
+    }
+    // Nothing to paint while the cursor looks as it did at the last tick.
+    const QRect cursor = editCursorUpdateRect();
+    const int pulse = qRound(std::clamp(editCursorPulseOpacity(), 0.0, 1.0) * 255);
+    if (cursor == tickedCursorRect_ && pulse == tickedPulseLevel_)
+        return;
+    tickedCursorRect_ = cursor;
+    tickedPulseLevel_ = pulse;
+    update(cursor);
 }
 
 QRect WaveformView::editCursorUpdateRect() const

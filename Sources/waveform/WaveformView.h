@@ -337,6 +337,10 @@ private:
 
     double cursorPulseStart_ = 0;
     QTimer *cursorTimer_ = nullptr;
+    // What the timer last asked to be painted: the edit cursor's strip and its
+    // pulse in the 8 bits a colour keeps.
+    QRect tickedCursorRect_;
+    int tickedPulseLevel_ = -1;
     std::function<double()> clock_;
 
     quint64 snapshotGeneration_ = 0;

@@ -361,10 +361,11 @@ private slots:
         QTest::newRow("system common status") << singleTrack(message(0, {0xF2, 0, 0})) << 6;
 
         QByteArray flood = message(0, {0xC0, 0});
-        flood.reserve(2'000'010);
-        for (int i = 0; i < 1'000'000; ++i)
+        const qint64 floodEvents = StandardMIDIFileParser::maximumEventCount;
+        flood.reserve(2 * floodEvents + 10);
+        for (qint64 i = 0; i < floodEvents; ++i)
             flood += raw({0, 1});
-        QTest::newRow("more than a million events") << singleTrack(flood) << 7;
+        QTest::newRow("past the event bound") << singleTrack(flood) << 7;
 
         QByteArray huge = singleTrack(note);
         huge.append(QByteArray(16 * 1024 * 1024, '\0'));

@@ -9,6 +9,25 @@ using Doubles = QList<double>;
 using Notes = QList<MIDIExportNote>;
 using Pedals = QList<PedalEvent>;
 
+namespace {
+
+// Notes 0.1 s long every 0.01 s, each with an eight-point bend curve: about
+// seventeen written events a note.
+Notes bentFlood(int count)
+{
+    Notes notes;
+    notes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QList<PitchBendPoint> bends;
+        for (int p = 0; p < 8; ++p)
+            bends.append({p / 8.0, std::sin(i + p) * 1.5});
+        notes.append({i * 0.01, i * 0.01 + 0.1, 40 + i % 40, 30 + i % 90, bends});
+    }
+    return notes;
+}
+
+} // namespace
+
 // What the writer puts in a file, the reader must give back: the same notes,
 // bends, pedal, beats and meter, to within the rounding of one tick.
 class MIDIRoundTripTest : public QObject {
@@ -35,6 +54,8 @@ private slots:
         QTest::newRow("bent notes")
             << Notes{{0.0, 1.0, 62, 90, {{0, 0}, {0.5, 1.5}, {0.75, -2}}}, {0.2, 0.8, 50, 70, {{0, 0.5}}}}
             << Pedals{} << 120.0 << Doubles{} << 4 << 4;
+        QTest::newRow("70,000 bent notes, over a million events")
+            << bentFlood(70'000) << Pedals{} << 120.0 << Doubles{} << 4 << 4;
     }
 
     void readsBackWhatWasWritten()

@@ -3,9 +3,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
+#include <QUuid>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using Curve = QList<PitchBendPoint>;
 Q_DECLARE_METATYPE(Curve)
@@ -112,6 +115,30 @@ private slots:
             QVERIFY(first->id != second->id);
         } else {
             QCOMPARE(first->id, expected);
+        }
+    }
+
+    // Record ids come from a generator per thread: each must still be a
+    // well-formed random UUID, and no two alike, within a thread or across two.
+    void makesDistinctRecordIDs()
+    {
+        QSet<QString> ids;
+        const auto makeMany = [](QSet<QString> &into) {
+            for (int i = 0; i < 50'000; ++i)
+                into.insert(MIDINotePreview::make(0, 1, 60, 90).id);
+        };
+        makeMany(ids);
+        QSet<QString> otherThread;
+        std::thread worker([&] { makeMany(otherThread); });
+        worker.join();
+        QCOMPARE(ids.size(), 50'000);
+        QCOMPARE(otherThread.size(), 50'000);
+        QVERIFY(!ids.intersects(otherThread));
+        for (const QString &id : std::as_const(ids)) {
+            const QUuid uuid = QUuid::fromString(id);
+            QCOMPARE(uuid.version(), QUuid::Random);
+            QCOMPARE(uuid.variant(), QUuid::DCE);
+            QCOMPARE(id, uuid.toString(QUuid::WithoutBraces).toUpper());
         }
     }
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPen>
 #include <QTest>
 
@@ -45,6 +46,27 @@ QImage averagedDown(const QImage &image, int factor)
         }
     }
     return result;
+}
+
+// What QPainter draws with a flat-capped, mitred pen at four times the
+// resolution, averaged down.
+template <typename Draw>
+QImage paintedAtFourTimes(double ratio, const QColor &penColour, double penWidth, Draw draw)
+{
+    constexpr int detail = 4;
+    QImage fine = blankImage(ratio * detail);
+    fine.setDevicePixelRatio(1);
+    {
+        QPainter painter(&fine);
+        painter.scale(ratio * detail, ratio * detail);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(penColour, penWidth);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        draw(painter);
+    }
+    return averagedDown(fine, detail);
 }
 
 struct Difference {
@@ -111,21 +133,10 @@ private slots:
         QFETCH(double, outlineWidth);
         QFETCH(double, ratio);
 
-        constexpr int detail = 4;
-        QImage fine = blankImage(ratio * detail);
-        fine.setDevicePixelRatio(1);
-        {
-            QPainter painter(&fine);
-            painter.scale(ratio * detail, ratio * detail);
-            painter.setRenderHint(QPainter::Antialiasing);
+        const QImage expected = paintedAtFourTimes(ratio, outline, outlineWidth, [&](QPainter &painter) {
             painter.setBrush(fill);
-            QPen pen(outline, outlineWidth);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-            painter.setPen(pen);
             painter.drawRoundedRect(body, radius, radius);
-        }
-        const QImage expected = averagedDown(fine, detail);
+        });
         QImage drawn = blankImage(ratio);
         {
             QPainter painter(&drawn);
@@ -145,6 +156,45 @@ private slots:
             QVERIFY(channelDifference(drawn.pixel(centre), expected.pixel(centre)) <= 2);
     }
 
+    void curves_match_the_painter_data()
+    {
+        QTest::addColumn<QPolygonF>("curve");
+        QTest::addColumn<double>("ratio");
+        const QPolygonF bend{{10.2, 20.5}, {30.7, 8.25}, {55.1, 31.6}, {90.4, 19.9}};
+        QTest::newRow("bend") << bend << 1.0;
+        QTest::newRow("pixel ratio 2") << bend << 2.0;
+        QTest::newRow("steep, in a narrow note") << QPolygonF{{40.3, 5.5}, {41.1, 34.2}, {42.6, 12.8}} << 1.0;
+        QTest::newRow("flat") << QPolygonF{{5.5, 20.3}, {110.2, 20.3}} << 1.0;
+        QTest::newRow("cut by the image's edges") << QPolygonF{{-10.5, 38.2}, {60.3, 45.6}, {130.4, 2.1}} << 1.0;
+    }
+    void curves_match_the_painter()
+    {
+        QFETCH(QPolygonF, curve);
+        QFETCH(double, ratio);
+        const QColor colour = QColor::fromRgbF(1, 1, 1, 0.85f);
+
+        const QImage expected =
+            paintedAtFourTimes(ratio, colour, 1.2, [&](QPainter &painter) { painter.drawPolyline(curve); });
+        QImage drawn = blankImage(ratio);
+        QImage shifted = blankImage(ratio);
+        {
+            QPainter painter(&drawn);
+            NoteBodyRaster::forPainter(painter)->drawPolyline(curve, 1.2, qPremultiply(colour.rgba()));
+            QPainter shiftedPainter(&shifted);
+            shiftedPainter.translate(-3 / ratio, 0);
+            NoteBodyRaster::forPainter(shiftedPainter)
+                ->drawPolyline(curve.translated(3 / ratio, 0), 1.2, qPremultiply(colour.rgba()));
+        }
+        // Joins are left out, so a sharp turn misses the painter's miter there
+        // (up to a pixel or two far off), and 4 x 4 samples put an edge within
+        // a quarter pixel; a misplaced or missing segment differs far more.
+        const Difference difference = compare(expected, drawn);
+        QVERIFY2(difference.largest <= 160, qPrintable(QString::number(difference.largest)));
+        QVERIFY2(difference.mean <= 16, qPrintable(QString::number(difference.mean)));
+        // Shifted by whole pixels, the same pixels.
+        QCOMPARE(shifted, drawn);
+    }
+
     void only_plain_image_painters_are_written_directly()
     {
         QImage image = blankImage(1);
@@ -154,7 +204,9 @@ private slots:
             painter.setClipRect(QRect(0, 0, 10, 10));
             QVERIFY(!NoteBodyRaster::forPainter(painter));
             painter.setClipping(false);
-            painter.translate(3, 0);
+            painter.translate(3, 0); // whole pixels move every pixel alike
+            QVERIFY(NoteBodyRaster::forPainter(painter));
+            painter.translate(0.5, 0);
             QVERIFY(!NoteBodyRaster::forPainter(painter));
         }
         {

@@ -127,6 +127,36 @@ private slots:
         }
     }
 
+    void a_scroll_by_whole_pixels_moves_the_image_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("pixels"); // device pixels the view moves right; negative: left
+        QTest::newRow("right") << 1.0 << 9;
+        QTest::newRow("left, ratio 2") << 2.0 << -13;
+        QTest::newRow("not a whole pixel: drawn again") << 1.0 << 0;
+    }
+    void a_scroll_by_whole_pixels_moves_the_image()
+    {
+        QFETCH(double, ratio);
+        QFETCH(int, pixels);
+        const QSize size(1200, 70); // wide enough for the edge bands to leave most columns kept
+        VelocityLaneScene scene = denseScene();
+        scene.geometry = LaneGeometry(AxisGeometry{40, 2, 5, 1200}, 1200, 70);
+        VelocityLaneLayers kept;
+        const int width = kept.image(scene, size, ratio).width();
+        for (int step = 1; step <= 3; ++step) {
+            const double seconds = scene.geometry.axis.span() / width;
+            scene.geometry.axis.viewStart += pixels != 0 ? pixels * seconds : 0.37 * seconds;
+            const QImage scrolled = kept.image(scene, size, ratio);
+            if (pixels != 0)
+                QVERIFY2(kept.redrawnColumns() < width / 2, qPrintable(QString::number(kept.redrawnColumns())));
+            else
+                QCOMPARE(kept.redrawnColumns(), width);
+            VelocityLaneLayers fresh;
+            QCOMPARE(scrolled, fresh.image(scene, size, ratio));
+        }
+    }
+
     void an_unchanged_scene_draws_nothing()
     {
         const VelocityLaneScene scene = denseScene();
