@@ -18,6 +18,9 @@ inline QColor panelBackground() { return white(0.105); }
 inline QColor accent() { return QColor::fromRgbF(0.55f, 0.22f, 0.98f, 1.0f); }
 inline QColor recording() { return QColor::fromRgbF(0.94f, 0.12f, 0.16f, 1.0f); }
 inline QColor secondaryLabel() { return white(1.0, 0.55); }
+// The warning colours of texts: orange for a caution, red for a failure.
+inline QColor systemOrange() { return QColor::fromRgbF(1.0f, 0.584f, 0.0f); }
+inline QColor systemRed() { return QColor::fromRgbF(1.0f, 0.271f, 0.227f); }
 
 // Tool tips show after this many milliseconds of hovering.
 constexpr int toolTipDelayMilliseconds = 100;

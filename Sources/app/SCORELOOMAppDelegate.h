@@ -20,8 +20,10 @@
 #include "services/DesktopReleaseFeed.h"
 #include "services/EngineEvent.h"
 #include "services/SourceProfile.h"
+#include "training/LocalTrainingWorkerLauncher.h"
 #include "training/ScoreloomTrainingSetRow.h"
 #include "training/TrainingItem.h"
+#include "training/TrainingMonitorLauncher.h"
 #include "waveform/WaveformView.h"
 
 #include <QDateTime>
@@ -87,6 +89,8 @@ class PianoRollZoomHandle;
 class ReplaceOnClickTextField;
 class SidebarToggleButton;
 class ShortcutReferenceWindow;
+class TrainingItemEditDialog;
+class TrainingSetManagerDialog;
 class SourceImportPreparation;
 class TimeAxis;
 class ToolButton;
@@ -812,6 +816,40 @@ public:
     // The manifest's open panel; empty when cancelled. Tests put their own.
     std::function<QString()> chooseAnnotationManifest;
 
+    // ---- Training-set manager and local training (AppDelegate+TrainingSets.cpp, AppDelegate+LocalTraining.cpp) ----
+
+    // The developer key once, then the manager of the library's items until
+    // "Done"; it is built anew from the library after every other button.
+    void manageTrainingSets();
+    // The edit dialog of one item; refusals go to the status line. Only a
+    // failure to write the record is returned.
+    std::optional<ScoreloomError> editTrainingSetItem(const ScoreloomTrainingSetRow &row);
+    // Moves one item folder to the Trash; refusals go to the status line.
+    // Only a failure of the move is returned.
+    std::optional<ScoreloomError> removeTrainingSetItem(const ScoreloomTrainingSetRow &row);
+    // Queues the items of `rows` in the set of `row` that may be queued and
+    // starts the worker for them; a record that cannot be written is returned.
+    std::optional<ScoreloomError> queueReadyTrainingSet(const ScoreloomTrainingSetRow &row,
+                                                        const QList<ScoreloomTrainingSetRow> &rows);
+    // The developer key, then every item of the library that may be queued
+    // goes to the worker; the outcome goes to the status line.
+    void trainReadyItemsLocally();
+    // The developer key, then the monitor, whose page opens once it answers.
+    void openTrainingMonitor();
+    // Starts the worker on `metadataPaths` (the first is the one reported at
+    // its end), or queues them for the worker that runs; the launcher's
+    // texts go to the status line.
+    TrainingWorkerStartResult launchLocalTrainingWorker(const QStringList &metadataPaths, const QString &modelTitle);
+    void startLocalTrainingMonitor(bool openInBrowser);
+    // Builds `trainingMonitor` and `localTrainingWorker` on `setup`; the
+    // constructor uses this application's, tests a checkout of their own.
+    void useLocalTrainingSetup(const LocalTrainingSetup &setup);
+    // The manager's and the edit dialog's modal runs: the manager's response
+    // (its selection stays readable in the dialog), and whether the edit was
+    // saved. Empty: the dialogs themselves. Tests put their own.
+    std::function<int(TrainingSetManagerDialog &)> runTrainingSetManager;
+    std::function<bool(TrainingItemEditDialog &)> runTrainingItemEdit;
+
     // ==== Group 1: transcription services ====
     QPointer<EngineClient> engine; // fixed
     std::optional<QUuid> activeAnalysisID;
@@ -1011,6 +1049,9 @@ public:
     std::optional<int> annotationClipIndex;
     // Whether the notes or pedal events changed after a MIDI import put them in place.
     bool notesEditedSinceMIDIImport = true;
+    // The monitor is made first: the worker's launcher starts it at every launch.
+    std::unique_ptr<TrainingMonitorLauncher> trainingMonitor;
+    std::unique_ptr<LocalTrainingWorkerLauncher> localTrainingWorker;
 
 private:
     void readSettings();

@@ -21,8 +21,6 @@ QLabel *heading(const QString &text, int size = 11)
     return label;
 }
 
-const QColor systemOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
-
 } // namespace
 
 TrainingSubmissionDialog::TrainingSubmissionDialog(const TrainingSubmissionDefaults &defaults, QWidget *parent)
@@ -85,7 +83,7 @@ TrainingSubmissionDialog::TrainingSubmissionDialog(const TrainingSubmissionDefau
     groundTruthLine_->setMaximumWidth(330);
     QPalette palette = groundTruthLine_->palette();
     palette.setColor(QPalette::WindowText,
-                     defaults.importedGroundTruth ? DarkLook::secondaryLabel() : systemOrange);
+                     defaults.importedGroundTruth ? DarkLook::secondaryLabel() : DarkLook::systemOrange());
     groundTruthLine_->setPalette(palette);
     add(groundTruthLine_);
 

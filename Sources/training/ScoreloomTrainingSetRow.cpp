@@ -37,8 +37,13 @@ bool trainingSetRowPrecedes(const ScoreloomTrainingSetRow &a, const ScoreloomTra
 {
     const QString setA = a.setName();
     const QString setB = b.setName();
+    // Names the comparison ranks the same but that differ as text are ordered
+    // by their code points: ranking them the same whatever their titles would
+    // make "ranks the same" intransitive, which a sort may not be given.
+    if (const int bySet = localizedStandardCompare(setA, setB); bySet != 0)
+        return bySet < 0;
     if (setA != setB)
-        return localizedStandardCompare(setA, setB) < 0;
+        return setA < setB;
     return localizedStandardCompare(a.title(), b.title()) < 0;
 }
 

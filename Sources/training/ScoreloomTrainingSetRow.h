@@ -22,10 +22,10 @@ struct ScoreloomTrainingSetRow {
     QString itemFolderPath() const;
 };
 
-// Row a comes before row b when their set names differ as strings and a's
-// sorts first by localizedStandardCompare(), or when the set names are the
-// same string and a's title sorts first. Set names that differ only in ways
-// the comparison ignores rank the same, whatever their titles.
+// Row a comes before row b when a's set name sorts first by
+// localizedStandardCompare(); set names the comparison ranks the same but
+// that differ as strings (only in letter case, say) by their code points;
+// and within one set name by the titles under the same comparison.
 bool trainingSetRowPrecedes(const ScoreloomTrainingSetRow &a, const ScoreloomTrainingSetRow &b);
 
 // Every item below `libraryRoot`, at any depth, in row order: each file named

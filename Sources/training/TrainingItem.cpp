@@ -176,7 +176,9 @@ std::variant<WrittenTrainingItem, ScoreloomError> writeTrainingItem(const QStrin
         {QStringLiteral("tempo_map_midi"), nameOrNull(tempoMapName)},
         {QStringLiteral("source_project"), nameOrNull(state.sourceProjectPath)},
         {QStringLiteral("source_profile"), state.sourceProfile},
-        {QStringLiteral("status"), choices.trainNow ? QStringLiteral("queued") : QStringLiteral("ready")},
+        // Ready even when trained at once: the worker's launcher marks it
+        // queued only once a worker really starts for it.
+        {QStringLiteral("status"), QStringLiteral("ready")},
     };
 
     if (const auto error = writeJSON(item.folder, annotationsName, trainingAnnotation(state, choices.trainingAspects)))

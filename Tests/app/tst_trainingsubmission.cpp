@@ -255,13 +255,15 @@ private slots:
         next->done(int(TrainingSheetResponse::cancel));
     }
 
-    void trainingAtOnceQueuesTheItemForTheWorker()
+    void trainingAtOnceHandsTheItemToTheWorker()
     {
         finish(openSheet(), TrainingSheetResponse::addAndTrainNow, 0);
         QCOMPARE(status(), QStringLiteral("Queued take from Piano Recovery Set 01 for Piano - Model 1.3.3"));
         const QList<ScoreloomTrainingSetRow> listed = rows();
         QCOMPARE(listed.size(), 1);
-        QCOMPARE(listed.front().metadata["status"].toString(), QStringLiteral("queued"));
+        // Written ready: the launch marks it queued once a worker starts, so a
+        // worker that cannot start leaves nothing busy.
+        QCOMPARE(listed.front().metadata["status"].toString(), QStringLiteral("ready"));
         QCOMPARE(workerLaunches.size(), 1);
         QCOMPARE(workerLaunches.front().first, listed.front().metadataURL);
         QCOMPARE(workerLaunches.front().second, QStringLiteral("Piano - Model 1.3.3"));

@@ -131,7 +131,8 @@ private slots:
         QVERIFY(record["tempo_map_midi"].isNull());
         QCOMPARE(record["source_project"].toString(), QStringLiteral("/music/Etude.scrlom"));
         QCOMPARE(record["source_profile"].toString(), QStringLiteral("guitar_strummed"));
-        QCOMPARE(record["status"].toString(), QStringLiteral("queued"));
+        // Ready even when trained at once: only a worker that really starts marks it queued.
+        QCOMPARE(record["status"].toString(), QStringLiteral("ready"));
 
         const QJsonObject annotation = readObject(item.folder + QStringLiteral("/annotations.json"));
         QCOMPARE(keysOf(annotation), sorted({"format", "version", "ground_truth_source", "training_aspects", "notes",

@@ -122,13 +122,26 @@ private slots:
                  (QStringList{"alpha/z", "Beta/x", "Set 2/take 9", "Set 2/Take 10", "Set 10/a", "Unsorted/loose"}));
     }
 
-    void setNamesOfOnlyAnotherCaseRankTheSame()
+    // Set names that differ only in letter case are kept apart by their code
+    // points, so that the order is one and the same whatever the walk met first.
+    void setNamesOfOnlyAnotherCaseStayApart_data()
     {
-        // Equal by the comparison but not as strings: the titles are not
-        // consulted, and the walk's order stands.
-        put(QStringLiteral("1/metadata.json"), item("\"training_set\": \"piano\", \"title\": \"b\""));
-        put(QStringLiteral("2/metadata.json"), item("\"training_set\": \"Piano\", \"title\": \"a\""));
-        QCOMPARE(setsAndTitles(listTrainingSetRows(root)), (QStringList{"piano/b", "Piano/a"}));
+        QTest::addColumn<QStringList>("walkOrder"); // set/title, one item folder each, in this order
+
+        QTest::newRow("upper first") << QStringList{"Set/z", "set/a", "Set/a"};
+        QTest::newRow("lower first") << QStringList{"set/a", "Set/z", "Set/a"};
+        QTest::newRow("titles first") << QStringList{"Set/a", "set/a", "Set/z"};
+    }
+
+    void setNamesOfOnlyAnotherCaseStayApart()
+    {
+        QFETCH(QStringList, walkOrder);
+        for (int i = 0; i < walkOrder.size(); ++i) {
+            const QStringList parts = walkOrder[i].split(QLatin1Char('/'));
+            put(QString::number(i) + QStringLiteral("/metadata.json"),
+                item("\"training_set\": \"" + parts[0].toUtf8() + "\", \"title\": \"" + parts[1].toUtf8() + "\""));
+        }
+        QCOMPARE(setsAndTitles(listTrainingSetRows(root)), (QStringList{"Set/a", "Set/z", "set/a"}));
     }
 
     void aMissingLibraryListsNothing() { QVERIFY(listTrainingSetRows(root + QStringLiteral("/none")).isEmpty()); }

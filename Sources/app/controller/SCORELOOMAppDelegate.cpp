@@ -73,6 +73,10 @@ SCORELOOMAppDelegate::SCORELOOMAppDelegate()
     projectPrompts = ProjectPrompts::modal([this] { return window.data(); });
 
     status = new AnimatedStatusTextField(QStringLiteral("Drop an audio recording or phone video to begin"));
+    useLocalTrainingSetup(LocalTrainingSetup::forThisApplication());
+    launchTrainingWorkerForItem = [this](const QUrl &metadataURL, const QString &modelTitle) {
+        launchLocalTrainingWorker({metadataURL.toLocalFile()}, modelTitle);
+    };
     progress = new QProgressBar;
     cancel = new QPushButton(QStringLiteral("Cancel"));
     gainHandle = new WaveformGainHandle;
