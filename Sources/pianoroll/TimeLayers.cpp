@@ -16,16 +16,6 @@ using notePalette::white;
 
 namespace pianoRollDrawing {
 
-namespace {
-
-void drawFullHeightLine(QPainter &painter, const PianoRollGeometry &geometry, double x, double width,
-                        const QColor &color)
-{
-    painter.fillRect(QRectF(x - width / 2, 0, width, geometry.height), color);
-}
-
-} // namespace
-
 void drawSubdivisionGrid(QPainter &painter, const PianoRollScene &scene)
 {
     const PianoRollGeometry &geometry = scene.geometry;
@@ -72,14 +62,18 @@ void drawTrimMask(QPainter &painter, const PianoRollScene &scene)
 
 void drawCursors(QPainter &painter, const PianoRollGeometry &geometry, const PianoRollCursors &cursors)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Blitted as strips: the painter's own fill of a line this tall is split
+    // across Qt's image thread pool, which the cursor's pulse would then wake
+    // on every tick.
+    VerticalLineStrip lines(geometry.width(), drawingSupport::devicePixelRatio(painter));
     if (cursors.editCursorTime) {
         const double x = geometry.xForTime(*cursors.editCursorTime);
-        drawFullHeightLine(painter, geometry, x, 0.7, white(0.68, 0.34));
-        drawFullHeightLine(painter, geometry, x, 0.9, notePalette::editCursorRed(cursors.editCursorOpacity));
+        lines.addLine(x, 0.7, white(0.68, 0.34));
+        lines.addLine(x, 0.9, notePalette::editCursorRed(cursors.editCursorOpacity));
     }
     if (cursors.playbackPosition)
-        drawFullHeightLine(painter, geometry, geometry.xForTime(*cursors.playbackPosition), 1.2, white(1));
+        lines.addLine(geometry.xForTime(*cursors.playbackPosition), 1.2, white(1));
+    lines.paint(painter, geometry.height);
 }
 
 } // namespace pianoRollDrawing

@@ -32,7 +32,12 @@ private:
         double width;
         QColor color;
     };
-    QImage renderStrip() const;
+    // One device pixel row holding the lines, and the x of its left edge.
+    struct Strip {
+        QImage image;
+        double left = 0;
+    };
+    Strip renderStrip() const;
 
     double width_;
     double ratio_;

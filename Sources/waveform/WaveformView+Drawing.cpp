@@ -6,6 +6,7 @@
 #include "model/NumericConversion.h"
 #include "timeline/UpwardCanvas.h"
 #include "waveform/ColumnRaster.h"
+#include "waveform/CursorColumns.h"
 #include "waveform/WaveformPainting.h"
 
 #include <QFontDatabase>
@@ -338,17 +339,16 @@ void WaveformView::drawTrim(ColumnRaster &raster, const AnalysisSnapshot &) cons
 void WaveformView::drawCursors(QPainter &painter, const AnalysisSnapshot &) const
 {
     const AxisGeometry axis = axisGeometry();
-    const UpwardCanvas up = canvas();
-    const double top = height();
-    const double x = axis.xForTime(playhead());
-    painter.setPen(stroke(white(0.68, 0.34), 1));
-    painter.drawLine(up.point(x, rulerHeight), up.point(x, top));
-    painter.setPen(stroke(rgba(1, 0.23, 0.16, editCursorPulseOpacity()), 1));
-    painter.drawLine(up.point(x, rulerHeight), up.point(x, top));
+    // Both run from the top edge down to the ruler.
+    const double bottom = height() - rulerHeight;
+    CursorColumns edit(axis.xForTime(playhead()), bottom);
+    edit.addLine(1, white(0.68, 0.34));
+    edit.addLine(1, rgba(1, 0.23, 0.16, editCursorPulseOpacity()));
+    edit.paint(painter);
     if (playbackPosition()) {
-        const double playing = axis.xForTime(*playbackPosition());
-        painter.setPen(stroke(Qt::white, 1.5));
-        painter.drawLine(up.point(playing, rulerHeight), up.point(playing, top));
+        CursorColumns playing(axis.xForTime(*playbackPosition()), bottom);
+        playing.addLine(1.5, Qt::white);
+        playing.paint(painter);
     }
 }
 

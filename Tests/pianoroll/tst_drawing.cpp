@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -83,6 +84,27 @@ QColor rowColour(int pitch)
 void save(const QImage &image, const QString &name)
 {
     image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/") + name);
+}
+
+QImage render(PianoRollView &roll)
+{
+    QImage image(roll.size(), QImage::Format_ARGB32_Premultiplied);
+    roll.render(&image);
+    return image;
+}
+
+// The largest difference of any colour component between two images, the
+// roll's hairline border (the outer device pixels) left out.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 1; y < a.height() - 1; ++y)
+        for (int x = 1; x < a.width() - 1; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 } // namespace
@@ -277,6 +299,51 @@ private slots:
         image = f.grab();
         QVERIFY(near(image.pixelColor(500, 100), image.pixelColor(495, 100)));
         QVERIFY(near(image.pixelColor(700, 100), image.pixelColor(695, 100)));
+    }
+
+    // The cursors are blitted as prepared strips rather than filled by the
+    // painter; they must look as the painter's antialiased fill of the same
+    // lines does, within two levels of a colour component (the painter
+    // quantises coverage more coarsely).
+    void cursors_look_as_the_painter_fills_them_data()
+    {
+        QTest::addColumn<double>("playhead");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<std::optional<double>>("playback");
+        QTest::newRow("on a pixel's centre") << 5.005 << 1.0 << std::optional<double>();
+        QTest::newRow("a third into a pixel, faded") << 5.0033 << 0.4 << std::optional<double>();
+        QTest::newRow("on a pixel edge") << 5.0 << 0.7 << std::optional<double>();
+        QTest::newRow("with the play cursor") << 5.0033 << 1.0 << std::optional<double>(7.0071);
+        QTest::newRow("play cursor over the edit cursor") << 5.0033 << 0.5 << std::optional<double>(5.0035);
+    }
+    void cursors_look_as_the_painter_fills_them()
+    {
+        QFETCH(double, playhead);
+        QFETCH(double, opacity);
+        QFETCH(std::optional<double>, playback);
+        DrawingFixture f;
+        f.roll.setNotes({note("far", 8, 9, 20), note("under", 4.9, 5.1, 60)});
+        f.roll.pitchCenter = 60;
+        f.axis.pulseOpacity = opacity;
+
+        QImage expected = render(f.roll);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const auto line = [&](double t, double width, const QColor &colour) {
+                painter.fillRect(QRectF(t * 100 - width / 2, 0, width, 270), colour);
+            };
+            line(playhead, 0.7, notePalette::white(0.68, 0.34));
+            line(playhead, 0.9, notePalette::editCursorRed(opacity));
+            if (playback)
+                line(*playback, 1.2, notePalette::white(1));
+        }
+
+        f.axis.playhead = playhead;
+        f.axis.playbackPosition = playback;
+        const QImage actual = render(f.roll);
+        const int difference = largestDifference(actual, expected);
+        QVERIFY2(difference <= 2, qPrintable(QString::number(difference)));
     }
 
     void no_cursor_while_transcribing()

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -198,6 +200,71 @@ private slots:
         const QImage playing = stage.grab();
         QVERIFY_COLOR(at(playing, 400, 280), 255, 255, 255);
         QVERIFY_COLOR(at(playing, 403, 280), 0, 0, 0);
+    }
+
+    // The cursors are blitted as rastered columns rather than stroked by the
+    // painter; they must look as the painter's antialiased stroke of the same
+    // lines does, within two levels of a colour component.
+    void cursorsLookAsThePainterStrokesThem_data()
+    {
+        QTest::addColumn<double>("column");
+        QTest::addColumn<double>("fade");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("on a pixel's centre") << 100.5 << 0.0 << false;
+        QTest::newRow("a third into a pixel, faded") << 100.33 << 0.6 << false;
+        QTest::newRow("on a pixel edge") << 100.0 << 1.2 << false;
+        QTest::newRow("with the play cursor") << 100.33 << 0.0 << true;
+        QTest::newRow("play cursor over the edit cursor") << 100.33 << 0.3 << true;
+    }
+    void cursorsLookAsThePainterStrokesThem()
+    {
+        QFETCH(double, column);
+        QFETCH(double, fade);
+        QFETCH(bool, playing);
+        const auto render = [](WaveformView &view) {
+            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+            view.render(&image);
+            return image;
+        };
+        const double playX = QByteArray(QTest::currentDataTag()).startsWith("play cursor over") ? column + 0.4
+                                                                                              : column + 300.4;
+
+        Stage stage;
+        setUpRealistic(stage.view);
+        stage.view.setPlayhead(stage.view.axisGeometry().timeForX(700.5)); // out of the compared band
+        stage.now += fade;
+        QImage expected = render(stage.view);
+        {
+            const double opacity = stage.view.editCursorPulseOpacity();
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const auto line = [&](double x, double width, const QColor &colour) {
+                painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+                painter.drawLine(QPointF(x, H - 22), QPointF(x, 0));
+            };
+            line(column, 1, QColor::fromRgbF(0.68f, 0.68f, 0.68f, 0.34f));
+            line(column, 1, QColor::fromRgbF(1, 0.23f, 0.16f, float(opacity)));
+            if (playing)
+                line(playX, 1.5, Qt::white);
+        }
+
+        stage.now -= fade;
+        stage.view.setPlayhead(stage.view.axisGeometry().timeForX(column));
+        stage.now += fade;
+        if (playing)
+            stage.view.setPlaybackPosition(stage.view.axisGeometry().timeForX(playX));
+        const QImage actual = render(stage.view);
+        // The band holding both cursors, below the view's one-point border.
+        const QRect band(int(column) - 8, 1, 320, H - 2);
+        const QImage a = actual.copy(band), b = expected.copy(band);
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            }
+        QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
     }
 
     void scrollbarThumb()
