@@ -45,6 +45,10 @@ class Worker:
         self.handled = set()
 
     def mark(self, item, status, reason=None):
+        if stop_signal is not None and status != "failed":
+            # The signal's own exit was swallowed (Python ignores exceptions
+            # raised in some callbacks, such as its at-fork handlers): stop here.
+            raise SystemExit(128 + stop_signal)
         library.write_status(item.path, status)
         if status in library.WORKER_BUSY:
             self.busy.add(item.path)
@@ -121,7 +125,12 @@ class Worker:
             self.mark(item, "accepted", verdict)
 
 
+stop_signal = None
+
+
 def stop_on_signal(number, _frame):
+    global stop_signal
+    stop_signal = number
     raise SystemExit(128 + number)
 
 

@@ -22,6 +22,7 @@ class TrainingWorkerTest(unittest.TestCase):
     def setUpClass(cls):
         cls.renders = tempfile.TemporaryDirectory()
         cls.recordings = lib.render_recordings(cls.renders.name, 2)
+        cls.long_recording = lib.render_long_recording(cls.renders.name)
 
     @classmethod
     def tearDownClass(cls):
@@ -88,7 +89,8 @@ class TrainingWorkerTest(unittest.TestCase):
         for number, reason in [(signal.SIGTERM, "the worker was stopped"),
                                (signal.SIGKILL, "stopped before a verdict")]:
             with self.subTest(signal.Signals(number).name), tempfile.TemporaryDirectory() as root:
-                queued = lib.add_item(root, self.recordings[0], "Take A")
+                # Long enough that the signal lands while the item still trains.
+                queued = lib.add_item(root, self.long_recording, "Take A")
                 worker = lib.start_worker(root)
                 self.assertTrue(lib.wait_for_status(queued, "training"))
                 worker.send_signal(number)

@@ -24,6 +24,11 @@ def render_recordings(folder, count):
             for k in range(count)]
 
 
+def render_long_recording(folder):
+    """A recording long enough that its note-model run lasts well past a test's reaction time."""
+    return fixtures.render_piano(folder, "take-long", 120, 4, 16, seed=9, sample_rate=22050)
+
+
 def add_item(root, recording, title, split="train", status="queued", rights_cleared=True, model=PIANO_MODEL,
              item_format="Scoreloom Training Item", folder=None, **extra):
     """Writes one item below ROOT and returns the path of its "metadata.json"."""
