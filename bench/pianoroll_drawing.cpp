@@ -108,6 +108,20 @@ void movedRepaint(benchmark::State &state, double zoom, SceneSize size = {})
     }
 }
 
+// A frame after the view scrolled through the pitches: nothing of the old
+// picture is kept, so every layer is drawn again.
+void pitchScrolledRepaint(benchmark::State &state, double zoom, SceneSize size)
+{
+    BenchRoll bench(zoom, size);
+    bench.paint();
+    bool alternate = false;
+    for (auto _ : state) {
+        alternate = !alternate;
+        bench.roll.pitchCenter = alternate ? 66.5 : 66;
+        bench.paint();
+    }
+}
+
 // The still layers one at a time, to see where a moved frame's time goes.
 PianoRollScene benchScene(BenchRoll &bench)
 {
@@ -260,12 +274,21 @@ BENCHMARK_CAPTURE(movedRepaint, large_zoom1, 1.0, largeScene)->Unit(benchmark::k
 BENCHMARK_CAPTURE(movedRepaint, large_zoom4, 4.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(movedRepaint, large_zoom32, 32.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(movedRepaint, large_zoom256, 256.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pitchScrolledRepaint, large_zoom1, 1.0, largeScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pitchScrolledRepaint, large_zoom2, 2.0, largeScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pitchScrolledRepaint, large_zoom4, 4.0, largeScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pitchScrolledRepaint, large_zoom8, 8.0, largeScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pitchScrolledRepaint, large_zoom32, 32.0, largeScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(dragRepaint, large_zoom1, 1.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(dragRepaint, large_zoom32, 32.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_notesOut, &notes, 1.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_gridOut, &pianoRollDrawing::drawSubdivisionGrid, 1.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_beatsOut, &pianoRollDrawing::drawBeatEditOverlay, 1.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, large_notesZoom2, &notes, 2.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_notesZoom4, &notes, 4.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, large_notesZoom8, &notes, 8.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, large_notesZoom32, &notes, 32.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layer, large_allZoom4, &staticLayers, 4.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_unbentNotesOut, &notes, 1.0, largeUnbent)->Unit(benchmark::kMillisecond);
 
 SCORELOOM_WIDGET_BENCHMARK_MAIN()

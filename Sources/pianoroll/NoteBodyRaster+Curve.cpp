@@ -184,12 +184,12 @@ void NoteBodyRaster::drawPolyline(const QPolygonF &points, double width, QRgb co
     }
     const int x0 = std::max(0, int(std::floor(left - half)));
     const int x1 = std::min(width_, int(std::ceil(right + half)));
-    const int y0 = std::max(0, int(std::floor(top - half)));
+    const int y0 = std::max(firstRow_, int(std::floor(top - half)));
     const int y1 = std::min(height_, int(std::ceil(bottom + half)));
     if (x0 >= x1 || y0 >= y1)
         return;
     const int boxWidth = x1 - x0;
-    thread_local std::vector<uint16_t> mask; // main thread only in practice
+    thread_local std::vector<uint16_t> mask; // each painting thread its own
     mask.assign(size_t(boxWidth) * size_t(y1 - y0), 0);
 
     for (qsizetype i = 1; i < device.size(); ++i)

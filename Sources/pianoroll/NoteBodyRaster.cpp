@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <bit>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,7 +49,7 @@ struct RowSlices {
         double left;
         double right;
     };
-    std::array<Slice, roundedSubRows> slices; // the first `count` are set
+    std::array<Slice, roundedSubRows> slices{}; // the first `count` are set, the others have no height
     int count = 0;
     double height = 0;     // of all slices: the coverage of a pixel inside each
     double innerLeft = 0;  // a pixel between these lies inside every slice
@@ -64,6 +66,26 @@ struct RowSlices {
         }
         return sum;
     }
+
+    // The same where every slice reaches past the pixel's right side.
+    double coverageFromLeft(int x) const
+    {
+        const double pixelRight = x + 1.0;
+        double sum = 0;
+        for (const Slice &s : slices)
+            sum += s.height * std::min(std::max(pixelRight - s.left, 0.0), 1.0);
+        return sum;
+    }
+
+    // And where every slice begins before the pixel's left side.
+    double coverageFromRight(int x) const
+    {
+        const double pixelLeft = x;
+        double sum = 0;
+        for (const Slice &s : slices)
+            sum += s.height * std::min(std::max(s.right - pixelLeft, 0.0), 1.0);
+        return sum;
+    }
 };
 
 bool isEmpty(const Shape &shape)
@@ -78,40 +100,113 @@ std::pair<int, int> straightRows(const Shape &shape)
     return {int(std::ceil(shape.top + shape.ry)), int(std::floor(shape.bottom - shape.ry))};
 }
 
-RowSlices slicesInRow(const Shape &shape, int row, int subRows)
-{
-    RowSlices result;
-    for (int k = 0; k < subRows; ++k) {
-        const double top = std::max(row + double(k) / subRows, shape.top);
-        const double bottom = std::min(row + double(k + 1) / subRows, shape.bottom);
-        if (!(bottom > top))
-            continue;
-        double inset = 0;
-        if (shape.ry > 0) {
-            const double y = (top + bottom) / 2;
-            const double fromCentre = std::max(shape.top + shape.ry - y, y - (shape.bottom - shape.ry));
-            if (fromCentre > 0) {
-                const double t = std::min(fromCentre / shape.ry, 1.0);
-                inset = shape.rx * (1 - std::sqrt(1 - t * t));
+// The vertical half of slicing a shape: in each pixel row, each sub-row's
+// height and how far its span is inset from the sides, per unit of the
+// horizontal radius. It depends only on the shape's top, bottom and vertical
+// radius, which all notes of one pitch share, so it is kept between notes.
+struct VerticalProfile {
+    struct Row {
+        std::array<double, roundedSubRows> heights;
+        std::array<double, roundedSubRows> insetPerRadius;
+        int count = 0;
+    };
+    double top = 0;
+    double bottom = 0;
+    double ry = -1;
+    int subRows = 0;
+    int firstRow = 0;
+    std::vector<Row> rows; // from firstRow, one for each pixel row the shape touches
+
+    bool matches(const Shape &shape, int rowsPerPixel) const
+    {
+        return top == shape.top && bottom == shape.bottom && ry == shape.ry && subRows == rowsPerPixel;
+    }
+
+    void compute(const Shape &shape, int rowsPerPixel)
+    {
+        top = shape.top;
+        bottom = shape.bottom;
+        ry = shape.ry;
+        subRows = rowsPerPixel;
+        firstRow = int(std::floor(shape.top));
+        rows.assign(size_t(std::max(0, int(std::ceil(shape.bottom)) - firstRow)), Row{});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = firstRow + int(i);
+            Row &result = rows[i];
+            for (int k = 0; k < subRows; ++k) {
+                const double sliceTop = std::max(row + double(k) / subRows, shape.top);
+                const double sliceBottom = std::min(row + double(k + 1) / subRows, shape.bottom);
+                if (!(sliceBottom > sliceTop))
+                    continue;
+                double factor = 0;
+                if (shape.ry > 0) {
+                    const double y = (sliceTop + sliceBottom) / 2;
+                    const double fromCentre = std::max(shape.top + shape.ry - y, y - (shape.bottom - shape.ry));
+                    if (fromCentre > 0) {
+                        const double t = std::min(fromCentre / shape.ry, 1.0);
+                        factor = 1 - std::sqrt(1 - t * t);
+                    }
+                }
+                result.heights[size_t(result.count)] = sliceBottom - sliceTop;
+                result.insetPerRadius[size_t(result.count)] = factor;
+                ++result.count;
             }
         }
-        const double left = shape.left + inset;
-        const double right = shape.right - inset;
-        if (!(right > left))
-            continue;
-        if (result.count == 0) {
-            result.innerLeft = result.outerLeft = left;
-            result.innerRight = result.outerRight = right;
-        } else {
-            result.innerLeft = std::max(result.innerLeft, left);
-            result.innerRight = std::min(result.innerRight, right);
-            result.outerLeft = std::min(result.outerLeft, left);
-            result.outerRight = std::max(result.outerRight, right);
-        }
-        result.slices[size_t(result.count++)] = {bottom - top, left, right};
-        result.height += bottom - top;
     }
-    return result;
+
+    // The shape's slices in `row`, which must be one it touches.
+    RowSlices slices(const Shape &shape, int row) const
+    {
+        RowSlices result;
+        if (row < firstRow || row - firstRow >= int(rows.size()))
+            return result;
+        const Row &profile = rows[size_t(row - firstRow)];
+        for (int k = 0; k < profile.count; ++k) {
+            const double inset = shape.rx * profile.insetPerRadius[size_t(k)];
+            const double left = shape.left + inset;
+            const double right = shape.right - inset;
+            if (!(right > left))
+                continue;
+            if (result.count == 0) {
+                result.innerLeft = result.outerLeft = left;
+                result.innerRight = result.outerRight = right;
+            } else {
+                result.innerLeft = std::max(result.innerLeft, left);
+                result.innerRight = std::min(result.innerRight, right);
+                result.outerLeft = std::min(result.outerLeft, left);
+                result.outerRight = std::max(result.outerRight, right);
+            }
+            const double height = profile.heights[size_t(k)];
+            result.slices[size_t(result.count++)] = {height, left, right};
+            result.height += height;
+        }
+        return result;
+    }
+};
+
+// The profiles of a body's outline, fill and hole.
+struct BodyProfiles {
+    VerticalProfile outer;
+    VerticalProfile body;
+    VerticalProfile hole;
+};
+
+// Those of the bodies drawn lately, found by their vertical extents.
+const BodyProfiles &bodyProfiles(const Shape &outer, const Shape &body, const Shape &hole, int subRows)
+{
+    constexpr size_t keptCount = 256;
+    thread_local std::array<BodyProfiles, keptCount> kept; // each painting thread its own
+    uint64_t key = uint64_t(subRows);
+    for (const double value : {body.top, body.bottom, body.ry, outer.top - body.top})
+        key = (key ^ std::bit_cast<uint64_t>(value)) * 0x9e3779b97f4a7c15ULL;
+    BodyProfiles &slot = kept[(key >> 56) % keptCount];
+    if (!slot.outer.matches(outer, subRows) || !slot.body.matches(body, subRows)
+        || !slot.hole.matches(hole, subRows)) {
+        slot.outer.compute(outer, subRows);
+        slot.body.compute(body, subRows);
+        slot.hole.compute(hole, subRows);
+    }
+    return slot;
 }
 
 // The premultiplied fill and outline colours of one body.
@@ -129,17 +224,25 @@ struct BodyColours {
 };
 
 
-// One pixel row of a body: the outline's outside shape, the body itself and
-// the outline's hole, sliced in that row, give each pixel's colour. Between
-// the edges, where every pixel lies inside all slices, one colour does.
-class BodyRow {
-public:
-    BodyRow(const RowSlices &outside, const RowSlices &filled, const RowSlices &hole, int width,
-            const BodyColours &colours)
-        : outside_(outside), filled_(filled), hole_(hole), colours_(colours)
+// One pixel row of a body, worked out from the outline's outside shape, the
+// body itself and the outline's hole, sliced in that row. Between the edges,
+// where every pixel lies inside all slices, one colour does; the edges' pixels
+// are kept when they fit, so that rows sliced alike can be blended again.
+struct BodyRow {
+    int from = 0;
+    int solidFrom = 0;
+    int solidTo = 0;
+    int to = 0;
+    uint32_t solid = 0;
+    bool edgesKept = false;
+    std::array<uint32_t, 64> edges; // the left edge's pixels, then the right's, when kept
+
+    // Works the row out and blends it into `line`.
+    void blend(uint32_t *line, const RowSlices &outside, const RowSlices &filled, const RowSlices &hole, int width,
+               const BodyColours &colours)
     {
-        from_ = std::max(0, int(std::floor(outside.outerLeft)));
-        to_ = std::min(width, int(std::ceil(outside.outerRight)));
+        from = std::max(0, int(std::floor(outside.outerLeft)));
+        to = std::min(width, int(std::ceil(outside.outerRight)));
         double solidLeft = outside.innerLeft;
         double solidRight = outside.innerRight;
         for (const RowSlices *slices : {&filled, &hole}) {
@@ -148,50 +251,45 @@ public:
                 solidRight = std::min(solidRight, slices->innerRight);
             }
         }
-        solidFrom_ = std::clamp(int(std::ceil(solidLeft)), from_, to_);
-        solidTo_ = std::clamp(int(std::floor(solidRight)), solidFrom_, to_);
-        solid_ = colours.pixel(filled.height, outside.height - hole.height);
-        edgesKept_ = (solidFrom_ - from_) + (to_ - solidTo_) <= int(edges_.size());
-        if (edgesKept_) {
-            size_t edge = 0;
-            for (int x = from_; x < solidFrom_; ++x)
-                edges_[edge++] = edgePixel(x);
-            for (int x = solidTo_; x < to_; ++x)
-                edges_[edge++] = edgePixel(x);
+        solidFrom = std::clamp(int(std::ceil(solidLeft)), from, to);
+        solidTo = std::clamp(int(std::floor(solidRight)), solidFrom, to);
+        solid = colours.pixel(filled.height, outside.height - hole.height);
+        edgesKept = (solidFrom - from) + (to - solidTo) <= int(edges.size());
+        // Left of the solid run every slice reaches past a pixel's right side,
+        // right of it every slice begins before its left side, unless the
+        // body is too narrow to have a solid run.
+        const bool separated = solidFrom <= solidRight && solidTo >= solidLeft;
+        size_t edge = 0;
+        const auto blendEdge = [&](int x, uint32_t pixel) {
+            if (edgesKept)
+                edges[edge++] = pixel;
+            line[x] = sourceOver(line[x], pixel);
+        };
+        for (int x = from; x < solidFrom; ++x) {
+            blendEdge(x, separated ? colours.pixel(filled.coverageFromLeft(x),
+                                                   outside.coverageFromLeft(x) - hole.coverageFromLeft(x))
+                                   : colours.pixel(filled.coverage(x), outside.coverage(x) - hole.coverage(x)));
+        }
+        for (int x = solidFrom; x < solidTo; ++x)
+            line[x] = sourceOver(line[x], solid);
+        for (int x = solidTo; x < to; ++x) {
+            blendEdge(x, separated ? colours.pixel(filled.coverageFromRight(x),
+                                                   outside.coverageFromRight(x) - hole.coverageFromRight(x))
+                                   : colours.pixel(filled.coverage(x), outside.coverage(x) - hole.coverage(x)));
         }
     }
 
-    void blendInto(uint32_t *line) const
+    // Blends the row worked out last into another line; only when its edges were kept.
+    void blendAgain(uint32_t *line) const
     {
         size_t edge = 0;
-        const auto blendEdge = [&](int x) {
-            line[x] = sourceOver(line[x], edgesKept_ ? edges_[edge++] : edgePixel(x));
-        };
-        for (int x = from_; x < solidFrom_; ++x)
-            blendEdge(x);
-        for (int x = solidFrom_; x < solidTo_; ++x)
-            line[x] = sourceOver(line[x], solid_);
-        for (int x = solidTo_; x < to_; ++x)
-            blendEdge(x);
+        for (int x = from; x < solidFrom; ++x)
+            line[x] = sourceOver(line[x], edges[edge++]);
+        for (int x = solidFrom; x < solidTo; ++x)
+            line[x] = sourceOver(line[x], solid);
+        for (int x = solidTo; x < to; ++x)
+            line[x] = sourceOver(line[x], edges[edge++]);
     }
-
-private:
-    uint32_t edgePixel(int x) const
-    {
-        return colours_.pixel(filled_.coverage(x), outside_.coverage(x) - hole_.coverage(x));
-    }
-
-    RowSlices outside_;
-    RowSlices filled_;
-    RowSlices hole_;
-    BodyColours colours_;
-    int from_ = 0;
-    int solidFrom_ = 0;
-    int solidTo_ = 0;
-    int to_ = 0;
-    uint32_t solid_ = 0;
-    bool edgesKept_ = false;
-    std::array<uint32_t, 64> edges_; // the left edge's pixels, then the right's, when kept
 };
 
 // How much of the pixel interval [i, i + 1] lies in [from, to].
@@ -204,7 +302,7 @@ double overlap(int i, double from, double to)
 
 // A square-cornered body's coverage is the product of its horizontal and
 // vertical coverage, so a narrow one needs only a few distinct pixels.
-bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, const Shape &outer,
+bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int rowFrom, int rowTo, const Shape &outer,
                     const Shape &body, const Shape &hole, const BodyColours &colours)
 {
     const int from = std::max(0, int(std::floor(outer.left)));
@@ -231,8 +329,8 @@ bool drawSquareBody(uchar *bits, qsizetype bytesPerLine, int width, int height, 
     const int interiorFrom = hasHole ? int(std::ceil(hole.top)) : 0;
     const int interiorTo = hasHole ? int(std::floor(hole.bottom)) : 0;
     bool interiorPixels = false;
-    const int firstRow = std::max(0, int(std::floor(outer.top)));
-    const int endRow = std::min(height, int(std::ceil(outer.bottom)));
+    const int firstRow = std::max(rowFrom, int(std::floor(outer.top)));
+    const int endRow = std::min(rowTo, int(std::ceil(outer.bottom)));
     for (int row = firstRow; row < endRow; ++row) {
         if (row >= interiorFrom && row < interiorTo) {
             if (!interiorPixels)
@@ -275,6 +373,14 @@ std::optional<NoteBodyRaster> NoteBodyRaster::forPainter(QPainter &painter)
                           transform.m11(), QPoint(int(transform.dx()), int(transform.dy())));
 }
 
+NoteBodyRaster NoteBodyRaster::rows(int from, int to) const
+{
+    NoteBodyRaster result = *this;
+    result.firstRow_ = std::clamp(from, firstRow_, height_);
+    result.height_ = std::clamp(to, result.firstRow_, height_);
+    return result;
+}
+
 void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &style) const
 {
     Shape shape{body.left() * scale_ + offset_.x(), body.top() * scale_ + offset_.y(),
@@ -291,7 +397,7 @@ void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &st
     const int subRows = shape.rx > 0 ? roundedSubRows : 1;
     const BodyColours colours{style.fill, style.outline};
     if (subRows == 1
-        && drawSquareBody(bits_, bytesPerLine_, width_, height_, outer, shape, inner, colours))
+        && drawSquareBody(bits_, bytesPerLine_, width_, firstRow_, height_, outer, shape, inner, colours))
         return;
 
     // Rows along the straight edges of all three shapes are sliced alike and
@@ -303,24 +409,26 @@ void NoteBodyRaster::drawBody(const QRectF &body, double radius, const Style &st
             straightTo = std::min(straightTo, straightRows(*part).second);
         }
     }
-    std::optional<BodyRow> straightRow;
+    const BodyProfiles &profiles = bodyProfiles(outer, shape, inner, subRows);
+    BodyRow straightRow;
+    bool straightRowKept = false;
+    BodyRow otherRow;
 
-    const int firstRow = std::max(0, int(std::floor(outer.top)));
+    const int firstRow = std::max(firstRow_, int(std::floor(outer.top)));
     const int endRow = std::min(height_, int(std::ceil(outer.bottom)));
     for (int row = firstRow; row < endRow; ++row) {
         auto *line = reinterpret_cast<uint32_t *>(bits_ + row * bytesPerLine_);
         const bool straight = row >= straightFrom && row < straightTo;
-        if (straight && straightRow) {
-            straightRow->blendInto(line);
+        if (straight && straightRowKept) {
+            straightRow.blendAgain(line);
             continue;
         }
-        const RowSlices outside = slicesInRow(outer, row, subRows);
+        const RowSlices outside = profiles.outer.slices(outer, row);
         if (outside.count == 0)
             continue;
-        const BodyRow bodyRow(outside, slicesInRow(shape, row, subRows), slicesInRow(inner, row, subRows),
-                              width_, colours);
-        bodyRow.blendInto(line);
-        if (straight)
-            straightRow = bodyRow;
+        BodyRow &bodyRow = straight ? straightRow : otherRow;
+        bodyRow.blend(line, outside, profiles.body.slices(shape, row), profiles.hole.slices(inner, row), width_,
+                      colours);
+        straightRowKept = straight && bodyRow.edgesKept;
     }
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <optional>
 
+class QImage;
 class QPainter;
 
 // Note bodies, a filled rounded rectangle with an outline, and bend curves,
@@ -40,7 +41,17 @@ public:
     // some twenty microseconds a curve.
     void drawPolyline(const QPolygonF &points, double width, QRgb colour) const;
 
+    // `image` (premultiplied ARGB32, at this raster's pixel ratio) with its
+    // top-left at `topLeft` (painter coordinates), pixel for pixel, moved to
+    // the device pixel nearest sampling would put it on; false, drawing
+    // nothing, for any other image (NoteBodyRaster+Image.cpp).
+    bool drawImage(QPointF topLeft, const QImage &image) const;
+
     double pixelRatio() const { return scale_; }
+
+    // The same raster writing only the device rows `from` to `to`, exclusive:
+    // what it writes there is what this one writes, pixel for pixel.
+    NoteBodyRaster rows(int from, int to) const;
 
 private:
     NoteBodyRaster(uchar *bits, qsizetype bytesPerLine, int width, int height, double scale, QPoint offset);
@@ -49,6 +60,7 @@ private:
     uchar *bits_;
     qsizetype bytesPerLine_;
     int width_;
+    int firstRow_ = 0; // rows written: firstRow_ to height_, exclusive
     int height_;
     double scale_;
     QPoint offset_; // device pixels

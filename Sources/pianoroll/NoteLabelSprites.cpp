@@ -63,12 +63,12 @@ QImage blurredAlpha(const QImage &mask, double radiusPixels)
 
 } // namespace
 
-const NoteLabelSprites::Sprite &NoteLabelSprites::sprite(int pitch, double points,
-                                                        const QPaintDevice *device)
+NoteLabelSprites::Sprite NoteLabelSprites::sprite(int pitch, double points, const QPaintDevice *device)
 {
     const double ratio = device ? device->devicePixelRatioF() : 1;
     const int dpi = device ? device->logicalDpiY() : 72;
     const Key key{pitch, int(std::lround(points * 100)), int(std::lround(ratio * 100)), dpi};
+    const QMutexLocker lock(&mutex_);
     if (const auto found = sprites_.constFind(key); found != sprites_.constEnd())
         return *found;
 
@@ -108,5 +108,6 @@ const NoteLabelSprites::Sprite &NoteLabelSprites::sprite(int pitch, double point
     }
     paintText(image, QPointF(0, 0), QColor::fromRgbF(1, 1, 1, 0.94f));
     sprite.image = image;
-    return *sprites_.insert(key, sprite);
+    sprites_.insert(key, sprite);
+    return sprite;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QSizeF>
 #include <QString>
 
@@ -9,7 +10,8 @@ class QPaintDevice;
 
 // Pitch names as they appear on notes: bold monospaced white text with a soft
 // dark shadow. A blurred shadow is costly to draw, so each label is rendered
-// once per pitch, size and pixel ratio and reused.
+// once per pitch, size and pixel ratio and reused; the roll's bands are
+// painted on several threads at once and share them.
 class NoteLabelSprites {
 public:
     struct Sprite {
@@ -18,8 +20,9 @@ public:
         QPointF textOrigin; // top-left of the text's line box within the image, in points
     };
 
-    // The label of `pitch` at font size `points`, for painting on `device`.
-    const Sprite &sprite(int pitch, double points, const QPaintDevice *device);
+    // The label of `pitch` at font size `points`, for painting on `device`;
+    // from any thread.
+    Sprite sprite(int pitch, double points, const QPaintDevice *device);
 
 private:
     struct Key {
@@ -33,5 +36,6 @@ private:
     {
         return qHashMulti(seed, key.pitch, key.pointsTimes100, key.ratioTimes100, key.dpi);
     }
-    QHash<Key, Sprite> sprites_;
+    QMutex mutex_;
+    QHash<Key, Sprite> sprites_; // guarded by mutex_
 };

@@ -2,13 +2,18 @@
 // pitch names.
 #include "pianoroll/PianoRollDrawing.h"
 
+#include "pianoroll/BandedPainting.h"
 #include "pianoroll/DrawingSupport.h"
 #include "pianoroll/NoteBodyRaster.h"
 #include "pianoroll/NoteLabelSprites.h"
 #include "pianoroll/NotePalette.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace pianoRollDrawing {
 
@@ -21,7 +26,7 @@ constexpr double squareCornerPixels = 3;
 
 NoteLabelSprites &labelSprites()
 {
-    static NoteLabelSprites sprites; // main thread only, like all painting
+    static NoteLabelSprites sprites;
     return sprites;
 }
 
@@ -56,18 +61,54 @@ void drawBendCurve(QPainter &painter, const PianoRollGeometry &geometry, const M
     painter.drawPolyline(line);
 }
 
+// How far above and below its body a note paints, bend curve and label
+// (`labelReach` from the body's centre, 0 without one) included.
+std::pair<double, double> paintedSpan(const PianoRollGeometry &geometry, const MIDINotePreview &note,
+                                      const QRectF &onScreen, double labelReach)
+{
+    double top = onScreen.top() - 2;
+    double bottom = onScreen.bottom() + 2;
+    if (labelReach > 0) {
+        top = std::min(top, onScreen.center().y() - labelReach);
+        bottom = std::max(bottom, onScreen.center().y() + labelReach);
+    }
+    if (note.pitchBends.size() >= 2) {
+        double furthest = 0;
+        for (const PitchBendPoint &point : note.pitchBends)
+            furthest = std::max(furthest, std::abs(point.semitones));
+        const double centre = onScreen.center().y();
+        top = std::min(top, centre - furthest * geometry.rowHeight - 2);
+        bottom = std::max(bottom, centre + furthest * geometry.rowHeight + 2);
+    }
+    return {top, bottom};
+}
+
+double labelPoints(const PianoRollGeometry &geometry)
+{
+    return std::min(std::max(geometry.rowHeight - 1.5, 8.5), 11.0);
+}
+
+// How far above or below a body's centre its label paints, shadow included.
+double labelReach(const PianoRollGeometry &geometry, const QPaintDevice *device)
+{
+    const NoteLabelSprites::Sprite sprite = labelSprites().sprite(60, labelPoints(geometry), device);
+    const double above = sprite.textSize.height() / 2 + sprite.textOrigin.y();
+    const double below = sprite.image.deviceIndependentSize().height() - above;
+    return std::max(above, below) + 1; // and the pixel it is moved to
+}
+
 void drawLabel(QPainter &painter, const PianoRollGeometry &geometry, const MIDINotePreview &note,
-               const QRectF &body)
+               const QRectF &body, const std::optional<NoteBodyRaster> &raster)
 {
     if (body.width() <= 5)
         return; // too narrow for any name
-    const double points = std::min(std::max(geometry.rowHeight - 1.5, 8.5), 11.0);
-    const NoteLabelSprites::Sprite &sprite = labelSprites().sprite(note.pitch, points, painter.device());
+    const NoteLabelSprites::Sprite sprite = labelSprites().sprite(note.pitch, labelPoints(geometry), painter.device());
     if (body.width() < sprite.textSize.width() + 5)
         return; // omitted rather than clipped
     const QPointF textBottomLeft(body.left() + 3, body.center().y() - sprite.textSize.height() / 2);
     const QPointF textTopLeft = geometry.toScreen(textBottomLeft) - QPointF(0, sprite.textSize.height());
-    painter.drawImage(textTopLeft - sprite.textOrigin, sprite.image);
+    if (!raster || !raster->drawImage(textTopLeft - sprite.textOrigin, sprite.image))
+        painter.drawImage(textTopLeft - sprite.textOrigin, sprite.image);
 }
 
 } // namespace
@@ -90,7 +131,11 @@ QList<qsizetype> visibleNoteIndices(const PianoRollScene &scene)
     return visible;
 }
 
-void drawNotes(QPainter &painter, const PianoRollScene &scene, const PaintedColumns &columns)
+namespace {
+
+// `raster`, when given, writes into the pixels `painter` paints on.
+void drawNoteList(QPainter &painter, const PianoRollScene &scene, const PaintedColumns &columns,
+                  const QList<qsizetype> &visible, const std::optional<NoteBodyRaster> &raster)
 {
     const PianoRollGeometry &geometry = scene.geometry;
     const double rowHeight = geometry.rowHeight;
@@ -98,11 +143,10 @@ void drawNotes(QPainter &painter, const PianoRollScene &scene, const PaintedColu
     const bool labels = scene.showsNoteNames && rowHeight >= 7;
     const QColor plainOutline = notePalette::white(0.94, 0.48);
     const QColor selectedOutline = Qt::white;
-    const std::optional<NoteBodyRaster> raster = NoteBodyRaster::forPainter(painter);
     const double pixelRatio = raster ? raster->pixelRatio() : drawingSupport::devicePixelRatio(painter);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    for (const qsizetype index : visibleNoteIndices(scene)) {
+    for (const qsizetype index : visible) {
         const MIDINotePreview &note = scene.orderedNotes[index];
         // Everything a note paints lies within a pixel or two of its span.
         if (!columns.reaches(geometry.xForTime(note.start) - 2, geometry.xForTime(note.end) + 2))
@@ -124,8 +168,77 @@ void drawNotes(QPainter &painter, const PianoRollScene &scene, const PaintedColu
         }
         drawBendCurve(painter, geometry, note, raster);
         if (labels)
-            drawLabel(painter, geometry, note, body);
+            drawLabel(painter, geometry, note, body, raster);
     }
+}
+
+// Where each visible note paints, top to bottom in view coordinates, and the
+// work in each device row: notes crowd some rows and leave others empty, and
+// a note weighs by its width.
+struct BandWork {
+    std::vector<std::pair<double, double>> spans;
+    std::vector<double> rowWork;
+};
+
+BandWork bandWork(const PianoRollScene &scene, const QList<qsizetype> &visible, const QPainter &painter)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const int height = painter.device()->height();
+    const bool labels = scene.showsNoteNames && scene.geometry.rowHeight >= 7;
+    const double reach = labels ? labelReach(scene.geometry, painter.device()) : 0;
+    BandWork work;
+    work.spans.reserve(size_t(visible.size()));
+    std::vector<double> change(size_t(height) + 1, 0);
+    for (const qsizetype index : visible) {
+        const MIDINotePreview &note = scene.orderedNotes[index];
+        const QRectF onScreen = scene.geometry.toScreen(noteBody(scene.geometry, note));
+        const auto [top, bottom] = work.spans.emplace_back(
+            paintedSpan(scene.geometry, note, onScreen, onScreen.width() > 5 ? reach : 0));
+        const QRectF onDevice = toDevice.mapRect(QRectF(onScreen.left(), top, onScreen.width(), bottom - top));
+        const int first = int(std::clamp(onDevice.top(), 0.0, double(height)));
+        const int end = int(std::clamp(std::ceil(onDevice.bottom()), double(first), double(height)));
+        const double perRow = 1 + onDevice.width() / 8;
+        change[size_t(first)] += perRow;
+        change[size_t(end)] -= perRow;
+    }
+    work.rowWork.resize(size_t(height));
+    double running = 0;
+    for (size_t row = 0; row < work.rowWork.size(); ++row)
+        work.rowWork[row] = running += change[row];
+    return work;
+}
+
+} // namespace
+
+void drawNotes(QPainter &painter, const PianoRollScene &scene, const PaintedColumns &columns)
+{
+    const QList<qsizetype> visible = visibleNoteIndices(scene);
+    const std::optional<NoteBodyRaster> raster = NoteBodyRaster::forPainter(painter);
+    // Written straight into an image, many notes are painted in bands at once.
+    // The bands' rasters work in the whole image's pixels, as one pass does,
+    // so that every band writes exactly what that pass would.
+    const int bands =
+        raster ? bandedPainting::bandCount(*static_cast<QImage *>(painter.device()), visible.size()) : 1;
+    if (bands == 1) {
+        drawNoteList(painter, scene, columns, visible, raster);
+        return;
+    }
+    QImage &image = *static_cast<QImage *>(painter.device());
+    const BandWork work = bandWork(scene, visible, painter);
+    const QTransform world = painter.worldTransform();
+    bandedPainting::paint(image, bandedPainting::evenWorkTops(work.rowWork, bands), [&](QPainter &band, int top,
+                                                                                      int bottom) {
+        band.setWorldTransform(world, true);
+        // The band's rows in the view's coordinates, and the notes that reach into them.
+        const QRectF rows = band.deviceTransform().inverted().mapRect(
+            QRectF(0, 0, band.device()->width(), band.device()->height()));
+        QList<qsizetype> reaching;
+        for (size_t i = 0; i < work.spans.size(); ++i) {
+            if (work.spans[i].second >= rows.top() && work.spans[i].first <= rows.bottom())
+                reaching.append(visible[qsizetype(i)]);
+        }
+        drawNoteList(band, scene, columns, reaching, raster->rows(top, bottom));
+    });
 }
 
 } // namespace pianoRollDrawing

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 PianoRollView::PianoRollView(QWidget *parent) : QWidget(parent)
 {
@@ -75,13 +76,32 @@ void PianoRollView::notesDidChange()
 {
     const bool wasEmpty = orderedNotes_.isEmpty();
     const QList<MIDINotePreview> &notes = document_->notes();
-    orderedNotes_ = notes;
-    std::stable_sort(orderedNotes_.begin(), orderedNotes_.end(),
-                     [](const MIDINotePreview &a, const MIDINotePreview &b) {
-                         if (a.start != b.start)
-                             return a.start < b.start;
-                         return a.pitch < b.pitch;
-                     });
+    // By start, then pitch, then the document's order: the notes' keys are
+    // sorted, not the notes, which are large to move.
+    struct Key {
+        double start;
+        int pitch;
+        qsizetype index;
+        bool operator<(const Key &other) const
+        {
+            if (start != other.start)
+                return start < other.start;
+            return pitch != other.pitch ? pitch < other.pitch : index < other.index;
+        }
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(notes.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        keys.push_back({notes[i].start, notes[i].pitch, i});
+    if (std::is_sorted(keys.begin(), keys.end())) {
+        orderedNotes_ = notes; // shared, not copied
+    } else {
+        std::sort(keys.begin(), keys.end());
+        orderedNotes_.clear();
+        orderedNotes_.reserve(notes.size());
+        for (const Key &key : keys)
+            orderedNotes_.append(notes[key.index]);
+    }
 
     prefixMaxEnds_.clear();
     prefixMaxEnds_.reserve(orderedNotes_.size());

@@ -221,6 +221,22 @@ private slots:
         painter.end();
         QCOMPARE(actual, expected);
         QVERIFY(actual != expected.copy(0, 0, 1, 1)); // something was drawn, not nothing twice
+
+        // Written a band of rows at a time, the same pixels.
+        QImage banded = expected.copy();
+        banded.fill(QColor::fromRgbF(0.155f, 0.155f, 0.155f));
+        QPainter bandPainter(&banded);
+        const std::optional<NoteBodyRaster> whole = NoteBodyRaster::forPainter(bandPainter);
+        const int split = banded.height() / 3 + 1;
+        std::mt19937 again(27 + shape);
+        for (int i = 0; i < 300; ++i) {
+            const QPolygonF points = curve(again, Shape(shape), QPointF(across(again), down(again)), noteLength,
+                                           rowHeight, count(again));
+            whole->rows(0, split).drawPolyline(points, penWidth, colours[i % 3]);
+            whole->rows(split, banded.height()).drawPolyline(points, penWidth, colours[i % 3]);
+        }
+        bandPainter.end();
+        QCOMPARE(banded, actual);
     }
 };
 

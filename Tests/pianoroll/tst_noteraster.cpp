@@ -195,6 +195,50 @@ private slots:
         QCOMPARE(shifted, drawn);
     }
 
+    // A label's image put on the device pixels the painter's own drawing of
+    // it (nearest sampling) would show it on; other images are left to the painter.
+    void images_land_where_the_painter_puts_them_data()
+    {
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("whole pixels") << QPointF(20, 10) << 1.0;
+        QTest::newRow("just under half a pixel") << QPointF(20.45, 10.3) << 1.0;
+        QTest::newRow("just over half a pixel") << QPointF(20.55, 10.7) << 1.0;
+        QTest::newRow("pixel ratio 2") << QPointF(20.3, 10.15) << 2.0;
+        QTest::newRow("pixel ratio 1.75") << QPointF(20.37, 9.91) << 1.75;
+        QTest::newRow("cut by the image's edges") << QPointF(-5.3, 31.6) << 1.0;
+    }
+    void images_land_where_the_painter_puts_them()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(double, ratio);
+        QImage label(int(14 * ratio), int(9 * ratio), QImage::Format_ARGB32_Premultiplied);
+        label.setDevicePixelRatio(ratio);
+        for (int y = 0; y < label.height(); ++y) {
+            for (int x = 0; x < label.width(); ++x) // a pattern that shows a pixel's shift
+                label.setPixel(x, y, qPremultiply(qRgba(x * 17 % 256, y * 29 % 256, 90, (x * 7 + y * 13) % 256)));
+        }
+        QImage expected = blankImage(ratio);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing); // as the notes are painted
+            painter.drawImage(at, label);
+        }
+        QImage drawn = blankImage(ratio);
+        {
+            QPainter painter(&drawn);
+            QVERIFY(NoteBodyRaster::forPainter(painter)->drawImage(at, label));
+        }
+        const Difference difference = compare(expected, drawn);
+        QVERIFY2(difference.largest <= 1, qPrintable(QString::number(difference.largest)));
+
+        QImage otherRatio = label;
+        otherRatio.setDevicePixelRatio(ratio + 1);
+        QPainter painter(&drawn);
+        QVERIFY(!NoteBodyRaster::forPainter(painter)->drawImage(at, otherRatio));
+        QVERIFY(!NoteBodyRaster::forPainter(painter)->drawImage(at, label.convertToFormat(QImage::Format_ARGB32)));
+    }
+
     void only_plain_image_painters_are_written_directly()
     {
         QImage image = blankImage(1);
