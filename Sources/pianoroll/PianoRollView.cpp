@@ -11,6 +11,42 @@
 #include <chrono>
 #include <vector>
 
+namespace {
+
+struct NoteOrderKey {
+    double start;
+    int pitch;
+    qsizetype index;
+    bool operator<(const NoteOrderKey &other) const
+    {
+        if (start != other.start)
+            return start < other.start;
+        return pitch != other.pitch ? pitch < other.pitch : index < other.index;
+    }
+};
+
+// Keys a few places out of order are put right by insertion, a few moves
+// each; others are sorted afresh.
+void sortNoteOrderKeys(std::vector<NoteOrderKey> &keys)
+{
+    size_t movesLeft = 8 * keys.size() + 64;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (!(keys[i] < keys[i - 1]))
+            continue;
+        const NoteOrderKey moving = keys[i];
+        size_t j = i;
+        for (; j > 0 && moving < keys[j - 1] && movesLeft > 0; --j, --movesLeft)
+            keys[j] = keys[j - 1];
+        keys[j] = moving;
+        if (movesLeft == 0) {
+            std::sort(keys.begin(), keys.end());
+            return;
+        }
+    }
+}
+
+} // namespace
+
 PianoRollView::PianoRollView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -77,30 +113,31 @@ void PianoRollView::notesDidChange()
     const bool wasEmpty = orderedNotes_.isEmpty();
     const QList<MIDINotePreview> &notes = document_->notes();
     // By start, then pitch, then the document's order: the notes' keys are
-    // sorted, not the notes, which are large to move.
-    struct Key {
-        double start;
-        int pitch;
-        qsizetype index;
-        bool operator<(const Key &other) const
-        {
-            if (start != other.start)
-                return start < other.start;
-            return pitch != other.pitch ? pitch < other.pitch : index < other.index;
-        }
-    };
-    std::vector<Key> keys;
+    // sorted, not the notes, which are large to move. An edit moves few
+    // notes, so the last order, where it still fits, is nearly this one.
+    std::vector<NoteOrderKey> keys;
     keys.reserve(size_t(notes.size()));
-    for (qsizetype i = 0; i < notes.size(); ++i)
-        keys.push_back({notes[i].start, notes[i].pitch, i});
-    if (std::is_sorted(keys.begin(), keys.end())) {
+    if (drawingOrder_.size() == size_t(notes.size())) {
+        for (const qsizetype index : drawingOrder_)
+            keys.push_back({notes[index].start, notes[index].pitch, index});
+    } else {
+        for (qsizetype i = 0; i < notes.size(); ++i)
+            keys.push_back({notes[i].start, notes[i].pitch, i});
+    }
+    sortNoteOrderKeys(keys);
+    drawingOrder_.clear();
+    for (const NoteOrderKey &key : keys)
+        drawingOrder_.push_back(key.index);
+    bool documentOrder = true;
+    for (size_t i = 0; i < drawingOrder_.size() && documentOrder; ++i)
+        documentOrder = drawingOrder_[i] == qsizetype(i);
+    if (documentOrder) {
         orderedNotes_ = notes; // shared, not copied
     } else {
-        std::sort(keys.begin(), keys.end());
         orderedNotes_.clear();
         orderedNotes_.reserve(notes.size());
-        for (const Key &key : keys)
-            orderedNotes_.append(notes[key.index]);
+        for (const qsizetype index : drawingOrder_)
+            orderedNotes_.append(notes[index]);
     }
 
     prefixMaxEnds_.clear();

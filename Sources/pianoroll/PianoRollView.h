@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class QTimer;
@@ -148,6 +149,7 @@ private:
 
     QPointer<EditDocument> document_;
     QList<MIDINotePreview> orderedNotes_;
+    std::vector<qsizetype> drawingOrder_; // the document's index of each of orderedNotes_
     QList<double> prefixMaxEnds_;
 
     NoteGestureEngine gesture_;

@@ -63,6 +63,41 @@ private slots:
         QCOMPARE(ids(roll.notes()), (QStringList{"c", "a", "b", "d"}));
     }
 
+    // Each new set of notes starts from the last order; whatever moved, the
+    // order is the one a fresh stable sort gives.
+    void order_follows_edits_data()
+    {
+        QTest::addColumn<int>("moved"); // notes whose start changes, spread over the list
+        QTest::addColumn<double>("shift");
+        QTest::newRow("one note a little") << 1 << 0.3;
+        QTest::newRow("one note across the whole piece") << 1 << -90.0;
+        QTest::newRow("onto the others' times") << 5 << 1.0;
+        QTest::newRow("every note") << 400 << 7.5;
+    }
+    void order_follows_edits()
+    {
+        QFETCH(int, moved);
+        QFETCH(double, shift);
+        QList<MIDINotePreview> notes;
+        for (int i = 0; i < 400; ++i) // starts repeat, pitches too: ties to keep in document order
+            notes.append(note(QString::number(i), (i * 37 % 100) * 1.0, (i * 37 % 100) + 0.5, 60 + i % 3));
+        PianoRollView roll;
+        roll.setNotes(notes);
+        for (int round = 0; round < 3; ++round) {
+            for (int k = 0; k < moved; ++k) {
+                MIDINotePreview &n = notes[(k * 97 + round * 13) % notes.size()];
+                n.start = std::max(0.0, n.start + shift);
+                n.end = n.start + 0.5;
+            }
+            roll.setNotes(notes);
+            QList<MIDINotePreview> expected = notes;
+            std::stable_sort(expected.begin(), expected.end(), [](const MIDINotePreview &a, const MIDINotePreview &b) {
+                return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
+            });
+            QCOMPARE(ids(roll.orderedNotes()), ids(expected));
+        }
+    }
+
     void prefixMaxEnds_data()
     {
         QTest::addColumn<QList<MIDINotePreview>>("notes");
