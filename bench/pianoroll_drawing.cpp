@@ -1,10 +1,13 @@
 // Repaint cost of the piano roll at 1920 × 600 with a 10-minute transcription:
 // 10,000 notes and 1,500 beats, zoomed out to the whole file and zoomed in;
 // the whole frame, the still layers one at a time, and a note drag. The large
-// scene holds 50,000 notes, 5,000 of them bent, over 2,000 beats.
+// scene holds 50,000 notes, 5,000 of them bent, over 2,000 beats. Many notes
+// are painted in bands on several threads: the frame times are wall-clock
+// times, and the notes' layer is timed on one thread too.
 #include "CentredFollow.h"
 #include "WidgetBenchmarkMain.h"
 #include "../Tests/pianoroll/FakeTimelineAxis.h"
+#include "pianoroll/BandedPainting.h"
 #include "pianoroll/PianoRollDrawing.h"
 #include "pianoroll/PianoRollView.h"
 
@@ -150,6 +153,14 @@ void layer(benchmark::State &state, LayerDrawing draw, double zoom, SceneSize si
     }
 }
 
+// The same on one thread: the work all bands together do.
+void layerOnOneThread(benchmark::State &state, LayerDrawing draw, double zoom, SceneSize size)
+{
+    bandedPainting::setMostBands(1);
+    layer(state, draw, zoom, size);
+    bandedPainting::setMostBands(0);
+}
+
 void staticLayers(QPainter &painter, const PianoRollScene &scene)
 {
     pianoRollDrawing::drawStaticLayers(painter, scene);
@@ -289,6 +300,9 @@ BENCHMARK_CAPTURE(layer, large_notesZoom4, &notes, 4.0, largeScene)->Unit(benchm
 BENCHMARK_CAPTURE(layer, large_notesZoom8, &notes, 8.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_notesZoom32, &notes, 32.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_allZoom4, &staticLayers, 4.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layerOnOneThread, large_notesOut, &notes, 1.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layerOnOneThread, large_notesZoom2, &notes, 2.0, largeScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layerOnOneThread, large_notesZoom4, &notes, 4.0, largeScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layer, large_unbentNotesOut, &notes, 1.0, largeUnbent)->Unit(benchmark::kMillisecond);
 
 SCORELOOM_WIDGET_BENCHMARK_MAIN()

@@ -31,10 +31,11 @@ NoteLabelSprites &labelSprites()
 }
 
 // The body of a note in y-up view coordinates.
-QRectF noteBody(const PianoRollGeometry &geometry, const MIDINotePreview &note)
+// `startX` and `endX` are where the note starts and ends.
+QRectF noteBody(const PianoRollGeometry &geometry, const MIDINotePreview &note, double startX, double endX)
 {
-    const double xs = std::max(0.0, geometry.xForTime(note.start));
-    const double xe = std::min(geometry.xForTime(note.end), geometry.width()) - 1;
+    const double xs = std::max(0.0, startX);
+    const double xe = std::min(endX, geometry.width()) - 1;
     return QRectF(xs + 1, geometry.yForPitch(note.pitch) + 0.6, std::max(xe - (xs + 1), 1.0),
                   std::max(geometry.rowHeight - 1.2, 1.5));
 }
@@ -137,7 +138,7 @@ namespace {
 void drawNoteList(QPainter &painter, const PianoRollScene &scene, const PaintedColumns &columns,
                   const QList<qsizetype> &visible, const std::optional<NoteBodyRaster> &raster)
 {
-    const PianoRollGeometry &geometry = scene.geometry;
+    const PianoRollGeometry geometry = scene.geometry; // a copy the pixel writes cannot alias
     const double rowHeight = geometry.rowHeight;
     const double radius = std::min(std::max(0.48 * rowHeight, 2.25), 4.5);
     const bool labels = scene.showsNoteNames && rowHeight >= 7;
@@ -148,10 +149,12 @@ void drawNoteList(QPainter &painter, const PianoRollScene &scene, const PaintedC
 
     for (const qsizetype index : visible) {
         const MIDINotePreview &note = scene.orderedNotes[index];
+        const double startX = geometry.xForTime(note.start);
+        const double endX = geometry.xForTime(note.end);
         // Everything a note paints lies within a pixel or two of its span.
-        if (!columns.reaches(geometry.xForTime(note.start) - 2, geometry.xForTime(note.end) + 2))
+        if (!columns.reaches(startX - 2, endX + 2))
             continue;
-        const QRectF body = noteBody(geometry, note);
+        const QRectF body = noteBody(geometry, note, startX, endX);
         const QRectF onScreen = geometry.toScreen(body);
         const bool selected = scene.selectedIDs.contains(note.id);
         QColor fill = notePalette::statusColor(note.annotationStatus);
@@ -191,7 +194,8 @@ BandWork bandWork(const PianoRollScene &scene, const QList<qsizetype> &visible, 
     std::vector<double> change(size_t(height) + 1, 0);
     for (const qsizetype index : visible) {
         const MIDINotePreview &note = scene.orderedNotes[index];
-        const QRectF onScreen = scene.geometry.toScreen(noteBody(scene.geometry, note));
+        const QRectF onScreen = scene.geometry.toScreen(
+            noteBody(scene.geometry, note, scene.geometry.xForTime(note.start), scene.geometry.xForTime(note.end)));
         const auto [top, bottom] = work.spans.emplace_back(
             paintedSpan(scene.geometry, note, onScreen, onScreen.width() > 5 ? reach : 0));
         const QRectF onDevice = toDevice.mapRect(QRectF(onScreen.left(), top, onScreen.width(), bottom - top));
