@@ -9,9 +9,7 @@ CloudClientConfiguration CloudClientConfiguration::fromSettings(const QSettings 
 {
     CloudClientConfiguration configuration;
     configuration.expectedHost = settings.value(QStringLiteral("cloudEditorHost")).toString();
-    const QString certificatePath = settings.value(QStringLiteral("testTrustedCertificatePath")).toString();
-    if (!certificatePath.isEmpty())
-        configuration.extraTrustedCertificates = QSslCertificate::fromPath(certificatePath, QSsl::Pem);
+    configuration.extraTrustedCertificates = testTrustedCertificates(settings);
     return configuration;
 }
 

@@ -76,9 +76,7 @@ DesktopAccountSettings DesktopAccountSettings::fromSettings(const QSettings &set
     const QString host = settings.value(QStringLiteral("accountServiceHost")).toString();
     if (!host.isEmpty())
         result.api = QUrl(QStringLiteral("https://") + host + QStringLiteral("/api/v1/"), QUrl::StrictMode);
-    const QString certificatePath = settings.value(QStringLiteral("testTrustedCertificatePath")).toString();
-    if (!certificatePath.isEmpty())
-        result.extraTrustedCertificates = QSslCertificate::fromPath(certificatePath, QSsl::Pem);
+    result.extraTrustedCertificates = testTrustedCertificates(settings);
     return result;
 }
 

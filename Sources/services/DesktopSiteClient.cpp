@@ -1,5 +1,7 @@
 #include "services/DesktopSiteClient.h"
 
+#include "services/PrivateRequest.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -106,9 +108,7 @@ DesktopSiteSettings DesktopSiteSettings::fromSettings(const QSettings &settings)
 {
     DesktopSiteSettings result;
     result.siteRoot = QUrl(settings.value(QStringLiteral("productSiteRoot")).toString());
-    const QString certificatePath = settings.value(QStringLiteral("testTrustedCertificatePath")).toString();
-    if (!certificatePath.isEmpty())
-        result.extraTrustedCertificates = QSslCertificate::fromPath(certificatePath, QSsl::Pem);
+    result.extraTrustedCertificates = testTrustedCertificates(settings);
     return result;
 }
 

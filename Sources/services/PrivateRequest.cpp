@@ -1,7 +1,14 @@
 #include "services/PrivateRequest.h"
 
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QSslConfiguration>
+
+QList<QSslCertificate> testTrustedCertificates(const QSettings &settings)
+{
+    const QString path = settings.value(QStringLiteral("testTrustedCertificatePath")).toString();
+    return path.isEmpty() ? QList<QSslCertificate>{} : QSslCertificate::fromPath(path, QSsl::Pem);
+}
 
 void makeRequestPrivate(QNetworkRequest &request, const QList<QSslCertificate> &extraTrustedCertificates)
 {

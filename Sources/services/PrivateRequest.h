@@ -4,6 +4,11 @@
 #include <QSslCertificate>
 
 class QNetworkRequest;
+class QSettings;
+
+// The certificates of the setting "testTrustedCertificatePath" (a PEM file),
+// none without it.
+QList<QSslCertificate> testTrustedCertificates(const QSettings &settings);
 
 // Makes `request` follow no redirect (the redirect answer is the answer),
 // send and keep no cookies, and neither read nor fill a cache; its TLS

@@ -1,16 +1,15 @@
 #include "training/LocalTrainingSetup.h"
 
 #include "training/LocalPythonScript.h"
+#include "training/TrainingLibraryLocation.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 LocalTrainingSetup LocalTrainingSetup::forThisApplication()
 {
     LocalTrainingSetup setup;
     setup.scriptStartDirectories = localScriptStartDirectories();
-    setup.libraryRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Scoreloom/Training Library");
+    setup.libraryRoot = trainingLibraryRootPath();
     return setup;
 }
 

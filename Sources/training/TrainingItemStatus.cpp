@@ -1,6 +1,7 @@
 #include "training/TrainingItemStatus.h"
 
 #include "documents/ProjectSaveFile.h"
+#include "training/TrainingLibraryLocation.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -9,7 +10,7 @@ namespace {
 
 ScoreloomError trainingError(const QString &message)
 {
-    return {QStringLiteral("Scoreloom.Training"), 1, message};
+    return {QString::fromLatin1(trainingErrorDomain), 1, message};
 }
 
 std::optional<ScoreloomError> replaceFile(const QString &path, const QByteArray &contents)

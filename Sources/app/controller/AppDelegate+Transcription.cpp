@@ -87,10 +87,7 @@ void SCORELOOMAppDelegate::beginPitchPreview(const QUrl &source, bool detectClou
     if (cloudModel && !desktopAccount().keychain().savedToken()) {
         status->setStringValue(
             QStringLiteral("Sign in to use Scoreloom Cloud, or choose Basic Pitch to convert offline."));
-        QTimer::singleShot(0, this, [this] {
-            showAccount();
-            refreshDesktopAccount();
-        });
+        QTimer::singleShot(0, this, [this] { openAccountWindow(); });
         return;
     }
     const TrimRange range = transcriptionTrimRange();
