@@ -975,6 +975,6 @@ private:
     MenuBuilder *mainMenu_ = nullptr;            // a child of the controller, once the menu is installed
     QPointer<QMenuBar> mainMenuBar_;             // the window's once it exists
     bool annotationClipPresented_ = false;       // the clip under review has been shown
-    bool annotationReviewUnsaved_ = false;       // edits of earlier clips not yet written
+    bool annotationReviewUnsaved_ = false;       // review edits not yet written to the manifest
 };
 

@@ -107,7 +107,7 @@ std::variant<AudioRecorder::Take, ScoreloomError> AudioRecorder::openTake(const 
         std::move(fileChannels), format.channels, format.sampleRate, ringFrames,
         [file](const float *interleaved, std::size_t frames) { return file->write(interleaved, frames); },
         std::move(reports));
-    if (const std::optional<PlatformError> error = backend_->start(*writer)) {
+    if (const std::optional<PlatformError> error = backend_->start(*writer, format)) {
         writer->finish();
         return fromPlatform(*error);
     }

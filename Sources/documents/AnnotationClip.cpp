@@ -1,5 +1,7 @@
 #include "documents/AnnotationClip.h"
 
+#include "documents/ProjectRhythmRepair.h"
+
 #include "model/JSONReading.h"
 #include "model/NumericConversion.h"
 #include "model/UUIDText.h"
@@ -107,14 +109,22 @@ std::optional<BeatMapState> rhythm(const QJsonObject &clip)
     if (!beats)
         return std::nullopt;
 
-    BeatMapState map;
-    map.beats = *beats;
+    // Repaired as a project's stored beat map is: sorted, distinct beats,
+    // bar starts that name beats, a meter the MIDI writer can write.
+    QList<int> barStarts;
     for (const QJsonValue &index : object.value(QLatin1String("downbeat_indices")).toArray()) {
         if (index.isDouble())
-            map.barStarts.insert(integer(index, 0));
+            barStarts.append(integer(index, 0));
     }
-    map.meterNumerator = integer(object.value(QLatin1String("meter_numerator")), 4);
-    map.meterDenominator = integer(object.value(QLatin1String("meter_denominator")), 4);
+    ProjectRhythm stored;
+    stored.meterNumerator = integer(object.value(QLatin1String("meter_numerator")), 4);
+    stored.meterDenominator = integer(object.value(QLatin1String("meter_denominator")), 4);
+    const ProjectRhythm rhythm = ProjectRhythmRepair::repaired(std::move(stored), *beats, barStarts);
+    BeatMapState map;
+    map.beats = rhythm.beats;
+    map.barStarts = QSet<int>(rhythm.barStarts.begin(), rhythm.barStarts.end());
+    map.meterNumerator = rhythm.meterNumerator;
+    map.meterDenominator = rhythm.meterDenominator;
     const double start = json::number(clip.value(QLatin1String("start"))).value_or(0);
     const double end = json::number(clip.value(QLatin1String("end"))).value_or(start + 20);
     map.trimStart = 0;

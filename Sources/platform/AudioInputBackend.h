@@ -37,7 +37,9 @@ public:
     // The format of the device the next start uses; rate 0 without one.
     virtual AudioInputFormat format() = 0;
 
-    virtual std::optional<PlatformError> start(AudioInputReceiver &receiver) = 0;
+    // Streams `format` (what format() gave, which the receiver is laid out
+    // for) to the receiver.
+    virtual std::optional<PlatformError> start(AudioInputReceiver &receiver, const AudioInputFormat &format) = 0;
     // Once it returns, the receiver is not called again.
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;

@@ -98,12 +98,12 @@ AudioInputFormat DeviceAudioInputBackend::format()
     }
 }
 
-std::optional<PlatformError> DeviceAudioInputBackend::start(AudioInputReceiver &receiver)
+std::optional<PlatformError> DeviceAudioInputBackend::start(AudioInputReceiver &receiver,
+                                                            const AudioInputFormat &inputFormat)
 {
     if (!audio_)
         return PlatformError{errorDomain, NoAudioSystem, QStringLiteral("No sound system is available.")};
     stop();
-    const AudioInputFormat inputFormat = format();
     try {
         RtAudio::StreamParameters input;
         input.deviceId = device_ ? *device_ : audio_->getDefaultInputDevice();
@@ -111,7 +111,7 @@ std::optional<PlatformError> DeviceAudioInputBackend::start(AudioInputReceiver &
         RtAudio::StreamOptions options;
         options.streamName = "Scoreloom Recording";
         unsigned int frames = requestedPeriodFrames;
-        receiver_ = &receiver;
+        receiver_.store(&receiver);
         audio_->openStream(nullptr, &input, RTAUDIO_FLOAT32, static_cast<unsigned int>(inputFormat.sampleRate),
                            &frames, &DeviceAudioInputBackend::callback, this, &options);
         audio_->startStream();
@@ -126,18 +126,19 @@ void DeviceAudioInputBackend::stop()
 {
     if (audio_)
         closeRtAudioStream(*audio_);
-    receiver_ = nullptr;
+    receiver_.store(nullptr);
 }
 
 bool DeviceAudioInputBackend::isRunning() const
 {
-    return audio_ && receiver_ && audio_->isStreamRunning();
+    return audio_ && receiver_.load() && audio_->isStreamRunning();
 }
 
 int DeviceAudioInputBackend::callback(void *, void *input, unsigned int frames, double, unsigned int, void *context)
 {
     auto *self = static_cast<DeviceAudioInputBackend *>(context);
-    if (input && self->receiver_)
-        self->receiver_->receive(static_cast<const float *>(input), frames);
+    AudioInputReceiver *receiver = self->receiver_.load();
+    if (input && receiver)
+        receiver->receive(static_cast<const float *>(input), frames);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AudioInputBackend.h"
 
+#include <atomic>
 #include <memory>
 
 class RtAudio;
@@ -21,7 +22,7 @@ public:
     void useDefaultDevice() override;
     std::optional<PlatformError> selectDevice(const AudioInputDevice &device) override;
     AudioInputFormat format() override;
-    std::optional<PlatformError> start(AudioInputReceiver &receiver) override;
+    std::optional<PlatformError> start(AudioInputReceiver &receiver, const AudioInputFormat &format) override;
     void stop() override;
     bool isRunning() const override;
 
@@ -34,5 +35,5 @@ private:
 
     std::unique_ptr<RtAudio> audio_;
     std::optional<unsigned int> device_; // empty: the default input
-    AudioInputReceiver *receiver_ = nullptr;
+    std::atomic<AudioInputReceiver *> receiver_{nullptr}; // read on the audio thread
 };

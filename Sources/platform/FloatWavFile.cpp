@@ -48,8 +48,8 @@ std::variant<std::unique_ptr<FloatWavFile>, PlatformError> FloatWavFile::createN
     SF_INFO info = floatWavInfo(sampleRate, channels);
     SNDFILE *file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_TRUE);
     if (!file) {
+        // libsndfile has closed the descriptor it was given to close.
         const QString reason = QString::fromLocal8Bit(sf_strerror(nullptr));
-        ::close(descriptor);
         return PlatformError{errorDomain, CannotCreate,
                              QStringLiteral("The file “%1” could not be created: %2").arg(path, reason)};
     }

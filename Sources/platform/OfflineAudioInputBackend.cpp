@@ -24,7 +24,7 @@ AudioInputFormat OfflineAudioInputBackend::format()
     return {sampleRate_, static_cast<std::uint32_t>(devices_[selected_].channelNames.size())};
 }
 
-std::optional<PlatformError> OfflineAudioInputBackend::start(AudioInputReceiver &receiver)
+std::optional<PlatformError> OfflineAudioInputBackend::start(AudioInputReceiver &receiver, const AudioInputFormat &)
 {
     receiver_.store(&receiver);
     return std::nullopt;

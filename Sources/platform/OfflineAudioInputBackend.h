@@ -15,7 +15,7 @@ public:
     void useDefaultDevice() override { selected_ = 0; }
     std::optional<PlatformError> selectDevice(const AudioInputDevice &device) override;
     AudioInputFormat format() override;
-    std::optional<PlatformError> start(AudioInputReceiver &receiver) override;
+    std::optional<PlatformError> start(AudioInputReceiver &receiver, const AudioInputFormat &format) override;
     void stop() override { receiver_.store(nullptr); }
     bool isRunning() const override { return receiver_.load() != nullptr; }
 

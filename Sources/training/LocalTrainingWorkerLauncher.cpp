@@ -112,7 +112,18 @@ void LocalTrainingWorkerLauncher::checkWorker()
     poll_.stop();
     pid_ = 0;
     reportEnd();
+    // Items queued after the worker's last look at the queue would wait for
+    // ever: they get a worker of their own, unless another one holds the library.
+    QStringList waiting;
+    for (const QString &path : std::as_const(items_)) {
+        if (statusOf(path) == QLatin1String("queued"))
+            waiting.append(path);
+    }
     items_.clear();
+    if (!waiting.isEmpty() && !advisoryLockIsHeld(trainingWorkerLockPath(setup_))) {
+        launch(waiting, modelTitle_);
+        return;
+    }
     if (onWorkerEnded)
         onWorkerEnded();
 }

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <mutex>
 #include <condition_variable>
 
@@ -233,7 +234,9 @@ private slots:
         };
         constexpr std::size_t ringFrames = 512;
         constexpr std::uint32_t block = 128;
+        std::atomic<bool> writing{false};
         RecordingTakeWriter writer({2, 0}, 3, rate, ringFrames, [&](const float *frames, std::size_t count) {
+            writing = true;
             std::unique_lock lock(mutex);
             released.wait(lock, [&] { return open; });
             return file->write(frames, count);
@@ -247,10 +250,12 @@ private slots:
                     buffer[f * 3 + std::uint32_t(c)] = knownSample(std::size_t(b) * block + f, c);
             }
             writer.receive(buffer.data(), block);
+            if (b == 0) // the writer takes the first block and is held up writing it
+                QTRY_VERIFY(writing.load());
         }
         const std::uint64_t lost = writer.framesLost();
-        // The writer may hold one block; the ring holds four more.
-        QVERIFY2(lost >= (blocks - 5) * block && lost <= (blocks - 4) * block, qPrintable(QString::number(lost)));
+        // The writer holds the first block; the ring holds four more.
+        QCOMPARE(lost, std::uint64_t(blocks - 5) * block);
         QCOMPARE(lost % block, 0u);
         {
             const std::lock_guard lock(mutex);

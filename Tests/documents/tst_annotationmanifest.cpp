@@ -204,6 +204,20 @@ private slots:
         QCOMPARE(rhythm->meterDenominator, denominator);
     }
 
+    // A hand-edited manifest reaches the editors and the MIDI writer only
+    // within what they rely on, as a project's beat map does.
+    void rhythmIsRepairedOnReading()
+    {
+        const QByteArray clip = R"({"end": 4, "rhythm_annotation": {"beat_times": [1.5, 0.5, 1.0, 1.0],
+            "downbeat_indices": [0, 1, 9, -2], "meter_numerator": 0, "meter_denominator": 3}})";
+        const std::optional<BeatMapState> rhythm = AnnotationClip::rhythm(QJsonDocument::fromJson(clip).object());
+        QVERIFY(rhythm);
+        QCOMPARE(rhythm->beats, (QList<double>{0.5, 1.0, 1.5}));
+        QCOMPARE(rhythm->barStarts, (QSet<int>{0, 2})); // 1.5 s and 0.5 s, moved with their beats
+        QCOMPARE(rhythm->meterNumerator, 4);
+        QCOMPARE(rhythm->meterDenominator, 4);
+    }
+
     void downbeatTimesNameOnlyExistingBeats()
     {
         BeatMapState map;

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <QMainWindow>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -290,6 +291,9 @@ private slots:
         QCOMPARE(review.workspace.status(), status);
         QCOMPARE(review.controller.annotationClips.value(0).value("approved"), QJsonValue(false));
         QVERIFY(review.controller.hasUnsavedAnnotationReview());
+        // A trim or a MIDI import empties the undo history; the edits stay unsaved.
+        review.controller.clearUndoHistory();
+        QVERIFY(review.controller.hasUnsavedAnnotationReview());
 
         review.controller.previousAnnotationClip();
         WAIT_UNTIL_IDLE(review.workspace);
@@ -358,6 +362,18 @@ private slots:
         QCOMPARE(onDisk == first, !saved);
         if (saved) // the first note started at 0.25 s
             QCOMPARE(onDisk.value("annotations").toArray().at(0).toObject().value("start").toDouble(), 0.22);
+    }
+
+    void unsavedProjectEditsAreAskedAboutBeforeAReview()
+    {
+        Review review("analysis");
+        review.writeManifest("review/manifest.json", {withAudio(object(bentClip), "clips/one.wav")});
+        review.controller.window->setWindowModified(true);
+        review.answer = ProjectPrompts::UnsavedChangesAnswer::cancel;
+        review.open(review.path("review"));
+        QCOMPARE(review.asked, QStringList{"Save changes before opening an annotation review?"});
+        QVERIFY(!review.controller.annotationClipIndex);
+        QVERIFY(review.controller.window->isWindowModified());
     }
 
     void unsavedEditsAreAskedAboutBeforeTheDocumentIsReplaced_data()

@@ -15,9 +15,10 @@
 namespace {
 
 // A worker that logs a line to each stream, optionally waits for a file
-// "go" in the library, sets every queued item to END, and then exits or
-// kills itself.
-QByteArray fakeWorker(const char *end, bool waitForGo = false, bool crash = false)
+// "go" in the library, sets every queued item to END, optionally waits for
+// "go" again (its last look at the queue is over), and then exits or kills
+// itself.
+QByteArray fakeWorker(const char *end, bool waitForGo = false, bool crash = false, bool waitAfterScan = false)
 {
     return QByteArray(R"(
 import json, os, signal, sys, time
@@ -34,10 +35,13 @@ for folder, _, files in os.walk(library):
         if record.get("status") == "queued":
             record["status"] = "END"
             json.dump(record, open(path, "w"))
+while AFTER and not os.path.exists(os.path.join(library, "go")) and time.time() < deadline:
+    time.sleep(0.02)
 if CRASH:
     os.kill(os.getpid(), signal.SIGKILL)
 )")
         .replace("END", end)
+        .replace("AFTER", waitAfterScan ? "True" : "False")
         .replace("WAIT", waitForGo ? "True" : "False")
         .replace("CRASH", crash ? "True" : "False");
 }
@@ -200,6 +204,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(launchers.ends, 1, 20000);
         QCOMPARE(status(first), QStringLiteral("rejected"));
         QCOMPARE(status(later), QStringLiteral("rejected"));
+    }
+
+    // Queued after the running worker's last look at the queue: a worker is
+    // started again for it once that one has ended.
+    void itemsQueuedTooLateGetAWorkerOfTheirOwn()
+    {
+        FakeTrainingCheckout checkout;
+        checkout.writeScript(QStringLiteral("local_training_worker.py"), fakeWorker("accepted", false, false, true));
+        const QString first = checkout.addItem(QStringLiteral("first"));
+        const QString late = checkout.addItem(QStringLiteral("late"));
+        Launchers launchers(checkout.setup(freePort()));
+        launchers.worker.launch({first}, QStringLiteral("Piano model"));
+        QTRY_COMPARE_WITH_TIMEOUT(status(first), QStringLiteral("accepted"), 20000);
+        launchers.worker.launch({late}, QStringLiteral("Piano model"));
+        QCOMPARE(launchers.starts.last().outcome, TrainingWorkerStart::AlreadyRunning);
+        QFile(checkout.library() + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(launchers.ends, 1, 20000);
+        QCOMPARE(status(late), QStringLiteral("accepted"));
+        QCOMPARE(launchers.starts.last().outcome, TrainingWorkerStart::Started);
     }
 
     void itemsLeftToAnotherWorkerStayQueued()

@@ -49,7 +49,8 @@ void SCORELOOMAppDelegate::openAnnotationReview()
     const QString chosen = chooseAnnotationManifest ? chooseAnnotationManifest() : chooseAnnotationManifestInPanel();
     if (chosen.isEmpty())
         return;
-    if (!resolveUnsavedAnnotationReview(QStringLiteral("Save annotation progress before opening another review?")))
+    if (!resolveUnsavedAnnotationReview(QStringLiteral("Save annotation progress before opening another review?"))
+        || !resolveUnsavedEdits(QStringLiteral("Save changes before opening an annotation review?")))
         return;
     const QString path = AnnotationManifest::manifestPath(chosen);
     auto read = AnnotationManifest::read(path);
@@ -195,8 +196,10 @@ void SCORELOOMAppDelegate::stepAnnotationClip(int direction)
 void SCORELOOMAppDelegate::annotationNotesChanged(const QList<MIDINotePreview> &before,
                                                   const QList<MIDINotePreview> &after, const QString &name)
 {
-    if (annotationClipIndex && annotationClipPresented_ && *annotationClipIndex < annotationClips.size())
+    if (annotationClipIndex && annotationClipPresented_ && *annotationClipIndex < annotationClips.size()) {
         annotationClips[*annotationClipIndex].insert(QStringLiteral("approved"), false);
+        annotationReviewUnsaved_ = true;
+    }
     registerAnnotationEdit(before, after, name);
     status->setStringValue(QStringLiteral("Annotation edited · save progress or approve when correct"));
     refreshAUPreviewAfterEdit();
@@ -208,6 +211,7 @@ void SCORELOOMAppDelegate::annotationRhythmEdited()
         || *annotationClipIndex >= annotationClips.size())
         return;
     annotationClips[*annotationClipIndex].insert(QStringLiteral("approved"), false);
+    annotationReviewUnsaved_ = true;
     status->setStringValue(QStringLiteral("Rhythm annotation edited · save progress or approve when correct"));
 }
 
@@ -233,6 +237,7 @@ void SCORELOOMAppDelegate::nudgeAnnotationAlignment(const QAction *item)
     registerAnnotationEdit(before, shifted, QStringLiteral("Align MIDI Notes"));
     if (*annotationClipIndex < annotationClips.size())
         annotationClips[*annotationClipIndex].insert(QStringLiteral("approved"), false);
+    annotationReviewUnsaved_ = true;
     status->setStringValue(QStringLiteral("MIDI alignment ") + (tag < 0 ? QStringLiteral("earlier") : QStringLiteral("later"))
                            + QStringLiteral(" by ") + QString::number(std::abs(tag))
                            + QStringLiteral(" ms · save when confirmed"));
